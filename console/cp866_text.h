@@ -1,0 +1,92 @@
+#pragma once
+// Cp866Text: the byte strings that the game prints and reads. Sources write
+// texts as UTF-8 and convert them at compile time with cp866("..."), so a
+// text that code page 866 cannot hold does not compile.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp866.h"
+
+namespace zuh::console {
+
+using Byte = std::uint8_t;
+using Cp866View = std::span<const Byte>;
+
+// A text fixed at compile time. Holds at most N bytes; `size` says how many.
+template <std::size_t N>
+struct Cp866Literal {
+  Byte bytes[N] = {};
+  std::size_t size = 0;
+
+  constexpr Cp866View view() const { return {bytes, size}; }
+  constexpr operator Cp866View() const { return view(); }  // NOLINT: a text is a view
+};
+
+namespace detail {
+
+constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i++]);
+  if (b0 < 0x80) return b0;
+  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) > s.size()) throw std::invalid_argument("bad UTF-8");
+  char32_t c = b0 & (0x3F >> extra);
+  while (extra-- > 0) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return c;
+}
+
+}  // namespace detail
+
+// "Ваш выигрыш: " as code-page-866 bytes; the Latin capital A stays byte 65.
+template <std::size_t N>
+consteval Cp866Literal<N> cp866(const char (&utf8)[N]) {
+  Cp866Literal<N> out;
+  const std::string_view s(utf8, N - 1);
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = detail::decodeUtf8(s, i);
+    const auto b = platform::unicodeToCp866(c);
+    if (!b) throw std::invalid_argument("character not in code page 866");
+    out.bytes[out.size++] = *b;
+  }
+  return out;
+}
+
+// An owned text: a line typed by the player, a polled key.
+class Cp866Text {
+ public:
+  Cp866Text() = default;
+  Cp866Text(Cp866View v) : bytes_(v.begin(), v.end()) {}  // NOLINT: implicit by design
+  template <std::size_t N>
+  Cp866Text(const Cp866Literal<N>& l) : Cp866Text(l.view()) {}  // NOLINT
+  Cp866Text(std::initializer_list<Byte> bytes) : bytes_(bytes) {}
+
+  operator Cp866View() const { return {bytes_.data(), bytes_.size()}; }  // NOLINT
+  Cp866View view() const { return *this; }
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  Byte operator[](std::size_t i) const { return bytes_[i]; }
+  std::vector<Byte>& bytes() { return bytes_; }
+  const std::vector<Byte>& bytes() const { return bytes_; }
+
+  friend bool operator==(const Cp866Text&, const Cp866Text&) = default;
+
+ private:
+  std::vector<Byte> bytes_;
+};
+
+// Byte for byte, whole: no case folding, no trimming.
+inline bool textEquals(Cp866View a, Cp866View b) { return std::ranges::equal(a, b); }
+
+// For messages and test output.
+std::string toUtf8(Cp866View text);
+// Text typed in UTF-8 at run time (tests, tools); characters outside code
+// page 866 are an error.
+Cp866Text fromUtf8(std::string_view utf8);
+
+}  // namespace zuh::console

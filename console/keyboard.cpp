@@ -1,0 +1,116 @@
+#include "console/keyboard.h"
+
+namespace zuh::console {
+namespace {
+
+constexpr std::int64_t kTimerHz = 1193182;
+constexpr std::int64_t kTimerDivisor = 65536;
+
+// Scan codes of the keys without a character that a poll reports.
+bool yieldsTwoBytes(Byte scan) {
+  const int s = scan;
+  return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
+         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || s == 0x47 || s == 0x48 ||
+         s == 0x49 || s == 0x4B || s == 0x4D || (s >= 0x4F && s <= 0x53) ||
+         (s >= 0x54 && s <= 0x77) || (s >= 0x78 && s <= 0x8C);
+}
+
+}  // namespace
+
+std::int64_t timerTick(Micros t) { return t * kTimerHz / (kTimerDivisor * 1'000'000); }
+
+Micros timeOfTick(std::int64_t tick) {
+  const std::int64_t num = tick * kTimerDivisor * 1'000'000;
+  return (num + kTimerHz - 1) / kTimerHz;
+}
+
+std::optional<KeyString> keyStringOf(KeyPress press) {
+  if (press.character == 253) return std::nullopt;
+  if (press.character != 0) return KeyString{press.character};
+  if (yieldsTwoBytes(press.scanCode)) return KeyString{0, press.scanCode};
+  return std::nullopt;
+}
+
+void Keyboard::onKeyEvent(const platform::KeyEvent& event) {
+  using Kind = platform::KeyEvent::Kind;
+  switch (event.kind) {
+    case Kind::Quit:
+      quitRequested_ = true;
+      return;
+    case Kind::KeyDown:
+      break;
+    case Kind::Pause:
+      pauseRequested_ = true;
+      break;
+    case Kind::CtrlBreak:
+      discardAll();
+      queue_[0] = {0, 0};
+      count_ = 1;
+      break;
+    case Kind::Press:
+      if (count_ == kCapacity) {
+        bell();
+      } else {
+        queue_[(head_ + count_) % kCapacity] = {event.character, event.scanCode};
+        ++count_;
+      }
+      break;
+  }
+  ++keyDowns_;
+}
+
+void Keyboard::checkQuit() {
+  if (quitRequested_) throw ProgramExit{0};
+}
+
+void Keyboard::fetchEvents() {
+  clock_.takeInput(clock_.now(), *this);
+  checkQuit();
+}
+
+void Keyboard::waitForEvent() {
+  const auto before = keyDowns_;
+  while (keyDowns_ == before) {
+    clock_.takeInput(platform::kForever, *this);
+    checkQuit();
+  }
+}
+
+KeyPress Keyboard::take() {
+  const KeyPress p = queue_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
+  return p;
+}
+
+bool Keyboard::takePauseRequest() {
+  const bool r = pauseRequested_;
+  pauseRequested_ = false;
+  return r;
+}
+
+KeyString Keyboard::pollKey() {
+  clock_.spend(cost::kPoll);
+  fetchEvents();
+  while (count_ > 0) {
+    if (auto s = keyStringOf(take())) return *s;
+  }
+  return {};
+}
+
+void Keyboard::pause(std::int32_t seconds) {
+  const auto before = keyDowns_;
+  Micros until = platform::kForever;
+  if (seconds >= 1 && seconds <= 131071) {
+    const std::int64_t ticks = 18LL * seconds + (seconds + 2) / 5;
+    until = timeOfTick(timerTick(clock_.now()) + ticks);
+  }
+  while (keyDowns_ == before && clock_.now() < until) {
+    clock_.takeInput(until, *this);
+    checkQuit();
+  }
+}
+
+void Keyboard::endProgram() { throw ProgramExit{0}; }
+
+}  // namespace zuh::console

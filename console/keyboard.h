@@ -1,0 +1,71 @@
+#pragma once
+// Keyboard: the queue of key presses, polling, and the timed pause.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/cp866_text.h"
+#include "console/machine_clock.h"
+#include "platform/platform.h"
+
+namespace zuh::console {
+
+// A key press in the PC convention: the character byte (0 for keys without
+// one) and the scan code.
+struct KeyPress {
+  Byte character = 0;
+  Byte scanCode = 0;
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+// The result of pollKey: empty, one character byte, or 0 and a scan code.
+using KeyString = Cp866Text;
+
+// The KeyString a press yields, or none for the presses a poll skips.
+std::optional<KeyString> keyStringOf(KeyPress press);
+
+// Thrown by endProgram; main gives the display back and exits with `status`.
+struct ProgramExit {
+  int status = 0;
+};
+
+class Keyboard final : public platform::InputSink {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  explicit Keyboard(MachineClock& clock) : clock_(clock) {}
+
+  KeyString pollKey();
+  void pause(std::int32_t seconds);
+  [[noreturn]] void endProgram();
+
+  // For the line input.
+  void fetchEvents();                   // takes what has arrived, never waits
+  void waitForEvent();                  // waits until something arrives
+  std::size_t waiting() const { return count_; }
+  KeyPress peek(std::size_t i) const { return queue_[(head_ + i) % kCapacity]; }
+  KeyPress take();                      // the front press; waiting() must be > 0
+  void discardAll() { head_ = count_ = 0; }
+  bool takePauseRequest();              // the Pause key was pressed since last asked
+  std::uint64_t keyDownCount() const { return keyDowns_; }
+  void bell() { clock_.platform().bell(); }
+
+  void onKeyEvent(const platform::KeyEvent& event) override;
+
+ private:
+  void checkQuit();
+
+  MachineClock& clock_;
+  std::array<KeyPress, kCapacity> queue_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  std::uint64_t keyDowns_ = 0;
+  bool pauseRequested_ = false;
+  bool quitRequested_ = false;
+};
+
+// The PC timer: 1193182/65536 ticks a second.
+std::int64_t timerTick(Micros t);
+Micros timeOfTick(std::int64_t tick);
+
+}  // namespace zuh::console

@@ -1,0 +1,106 @@
+#include "console/machine_clock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zuh::console {
+namespace {
+
+constexpr int kRowBytes = platform::kScreenWidth;
+
+Micros frameStart(Micros t) { return t - t % MachineClock::kFrame; }
+
+// Rows the raster has read by `t` within its frame.
+int rowsReadBy(Micros t) {
+  const Micros into = t % MachineClock::kFrame;
+  const auto row = into * MachineClock::kLinesPerFrame / MachineClock::kFrame;
+  return static_cast<int>(std::min<Micros>(row, platform::kScreenHeight));
+}
+
+// Real time may run ahead of the machine (a slow host, a stalled window);
+// past this the machine skips ahead instead of rushing to catch up.
+constexpr Micros kMaxLag = 100000;
+
+}  // namespace
+
+MachineClock::MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory)
+    : platform_(platform),
+      videoMemory_(videoMemory),
+      now_(platform.now()),
+      rasterTime_(now_),
+      dirtyUntil_(now_),
+      nextStep_(frameStart(now_) + kFrame) {}
+
+void MachineClock::beforeVideoWrite() {
+  advanceRaster(now_);
+  // Rows already read this frame show the change only in the next one.
+  dirtyUntil_ = frameStart(now_) + 2 * kFrame;
+}
+
+void MachineClock::spend(Micros cost) {
+  now_ += cost;
+  if (now_ >= nextStep_) keepInStep();
+}
+
+void MachineClock::keepInStep() {
+  advanceRaster(now_);
+  const Micros real = platform_.now();
+  if (now_ > real) {
+    platform_.sleepUntil(now_);
+  } else if (real - now_ > kMaxLag) {
+    now_ = real;
+    advanceRaster(now_);
+  }
+  nextStep_ = frameStart(now_) + kFrame;
+}
+
+void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
+  struct Counting final : platform::InputSink {
+    platform::InputSink& target;
+    bool any = false;
+    explicit Counting(platform::InputSink& t) : target(t) {}
+    void onKeyEvent(const platform::KeyEvent& e) override {
+      any = true;
+      target.onKeyEvent(e);
+    }
+  } counting(sink);
+
+  keepInStep();
+  for (;;) {
+    Micros wake = until;
+    if (!settled()) wake = std::min(wake, frameStart(now_) + kFrame);
+    platform_.takeInput(wake, counting);
+    now_ = std::max(now_, platform_.now());
+    advanceRaster(now_);
+    nextStep_ = frameStart(now_) + kFrame;
+    if (counting.any || now_ >= until) return;
+  }
+}
+
+void MachineClock::advanceRaster(Micros to) {
+  while (rasterTime_ < to) {
+    if (settled()) {
+      rasterTime_ = to;
+      return;
+    }
+    const Micros start = frameStart(rasterTime_);
+    const Micros end = start + kFrame;
+    const Micros segmentEnd = std::min(to, end);
+    const int fromRow = rowsReadBy(rasterTime_);
+    const int toRow = segmentEnd == end ? platform::kScreenHeight : rowsReadBy(segmentEnd);
+    if (toRow > fromRow) {
+      std::memcpy(displayed_.data() + fromRow * kRowBytes, videoMemory_.data() + fromRow * kRowBytes,
+                  static_cast<std::size_t>((toRow - fromRow) * kRowBytes));
+    }
+    rasterTime_ = segmentEnd;
+    if (segmentEnd == end) {
+      if (!presentedCurrent_ || displayed_ != presented_) {
+        presented_ = displayed_;
+        platform_.present(presented_);
+      }
+      presentedCurrent_ = true;
+    }
+  }
+}
+
+}  // namespace zuh::console

@@ -1,0 +1,25 @@
+// zuhquiz: the game in an SDL2 window. It reads no command line, no files and
+// no settings.
+#include <cstdio>
+#include <exception>
+
+#include "console/console.h"
+#include "platform/sdl/sdl_platform.h"
+#include "shell/program_flow.h"
+
+int main() {
+  try {
+    zuh::platform::SdlPlatform platform("zuhquiz");
+    zuh::console::Console console(platform);
+    zuh::ProgramState state;
+    try {
+      zuh::runProgram(console, state);
+    } catch (const zuh::console::ProgramExit& exit) {
+      platform.shutdown();
+      return exit.status;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zuhquiz: %s\n", e.what());
+    return 1;
+  }
+}

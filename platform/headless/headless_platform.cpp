@@ -1,0 +1,50 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+
+namespace zuh::platform {
+
+bool HeadlessPlatform::deliverDue(InputSink& sink) {
+  bool any = false;
+  while (!timed_.empty() && timed_.begin()->first <= now_) {
+    const KeyEvent e = timed_.begin()->second;
+    timed_.erase(timed_.begin());
+    sink.onKeyEvent(e);
+    any = true;
+  }
+  return any;
+}
+
+void HeadlessPlatform::takeInput(Micros until, InputSink& sink) {
+  if (onInputLook) onInputLook();
+  if (!batches_.empty()) {
+    const auto batch = std::move(batches_.front());
+    batches_.erase(batches_.begin());
+    for (const auto& e : batch) sink.onKeyEvent(e);
+    idleSince_ = -1;
+    return;
+  }
+  if (deliverDue(sink)) {
+    idleSince_ = -1;
+    return;
+  }
+  if (!timed_.empty()) {
+    now_ = std::max(now_, std::min(until, timed_.begin()->first));
+    if (deliverDue(sink)) idleSince_ = -1;
+    return;
+  }
+  // Nothing left to type.
+  if (until == kForever) throw InputExhausted{};
+  if (idleSince_ < 0) idleSince_ = now_;
+  if (now_ - idleSince_ >= idleLimit) throw InputExhausted{};
+  now_ = std::max(now_, until);
+}
+
+void HeadlessPlatform::sleepUntil(Micros until) { now_ = std::max(now_, until); }
+
+void HeadlessPlatform::present(const IndexedFrame& frame) {
+  lastFrame_ = frame;
+  ++frames_;
+}
+
+}  // namespace zuh::platform

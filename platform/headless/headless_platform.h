@@ -1,0 +1,62 @@
+#pragma once
+// The headless backend: no window, a virtual clock that jumps over waits, and
+// key events from a script. Tests and the replay runner drive the real game
+// with it, exactly and instantly.
+//
+//  [X] Virtual clock: sleeping and waiting move it forward at once.
+//  [X] Input in batches: each time the program looks for input, the next
+//      batch arrives; or events at given virtual times.
+//  [X] The last presented frame and the count of bells, for checking.
+//  [ ] No sound, no window.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zuh::platform {
+
+class HeadlessPlatform final : public Platform {
+ public:
+  // Thrown when the program waits for input that the script no longer has.
+  struct InputExhausted {};
+
+  // Arrives, all together, the next time the program looks for input.
+  void queueBatch(std::vector<KeyEvent> batch) { batches_.push_back(std::move(batch)); }
+  void queue(const KeyEvent& event) { queueBatch({event}); }
+  // Arrives when the clock reaches `at`.
+  void scheduleAt(Micros at, const KeyEvent& event) { timed_.emplace(at, event); }
+  bool inputLeft() const { return !batches_.empty() || !timed_.empty(); }
+
+  // Called each time the program looks for input, before anything arrives.
+  std::function<void()> onInputLook;
+  // How long the program may poll with no input left before the run ends.
+  Micros idleLimit = 3'000'000;
+
+  Micros now() override { return now_; }
+  void takeInput(Micros until, InputSink& sink) override;
+  void sleepUntil(Micros until) override;
+  void present(const IndexedFrame& frame) override;
+  void bell() override { ++bells_; }
+  void shutdown() override { shutDown_ = true; }
+
+  int bells() const { return bells_; }
+  int framesPresented() const { return frames_; }
+  const IndexedFrame& lastPresented() const { return lastFrame_; }
+  bool isShutDown() const { return shutDown_; }
+
+ private:
+  bool deliverDue(InputSink& sink);
+
+  Micros now_ = 0;
+  std::vector<std::vector<KeyEvent>> batches_;
+  std::multimap<Micros, KeyEvent> timed_;
+  Micros idleSince_ = -1;
+  IndexedFrame lastFrame_{};
+  int bells_ = 0;
+  int frames_ = 0;
+  bool shutDown_ = false;
+};
+
+}  // namespace zuh::platform

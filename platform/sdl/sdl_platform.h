@@ -1,0 +1,49 @@
+#pragma once
+// The SDL2 window backend.
+//
+//  [X] The 640x350 picture scaled with crisp pixels to any window size, shown
+//      at the 4:3 shape of the screen it was made for (each pixel about 1.37
+//      times taller than wide), letterboxed in colour 0. Resizable; Alt+Enter
+//      toggles full screen.
+//  [X] Host keys mapped to PC scan codes; characters taken from the host's
+//      own layout (SDL text input) and converted to code page 866.
+//  [X] The bell: a short tone, silent when there is no audio device.
+//  [X] Closing the window, SIGINT and SIGTERM end the program like ESC.
+//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
+//  [ ] No clipboard, no mouse, no gamepad.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/pc_keyboard.h"
+#include "platform/platform.h"
+
+namespace zuh::platform {
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window; throws std::runtime_error when SDL cannot.
+  explicit SdlPlatform(const std::string& title);
+  ~SdlPlatform() override;
+
+  Micros now() override;
+  void takeInput(Micros until, InputSink& sink) override;
+  void sleepUntil(Micros until) override;
+  void present(const IndexedFrame& frame) override;
+  void bell() override;
+  void shutdown() override;
+
+ private:
+  struct Sdl;
+  bool handle(const void* event, InputSink& sink);  // true when something was delivered
+  void flushPendingKey(InputSink& sink);
+  void redraw();
+
+  std::unique_ptr<Sdl> sdl_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
+  Modifiers pendingMods_;
+};
+
+}  // namespace zuh::platform

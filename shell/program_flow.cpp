@@ -1,0 +1,51 @@
+#include "shell/program_flow.h"
+
+#include "quiz/game.h"
+#include "shell/help_credits.h"
+#include "shell/title_screen.h"
+
+namespace zuh {
+
+using console::cp866;
+using console::ItemEnd;
+using console::textEquals;
+
+void runProgram(console::Console& console, ProgramState& state) {
+  console.setGraphicsMode();
+  runTitleScreen(console, state);
+  console.clearScreen();
+  console.setGraphicsMode();
+  runMainMenu(console, state);
+}
+
+void runMainMenu(console::Console& console, ProgramState& state) {
+  static constexpr auto kEsc = cp866("\x1b");
+  for (;;) {
+    state.lastKey = console.pollKey();
+    if (textEquals(state.lastKey, cp866("1"))) {
+      console.clearScreen();
+      runGame(console, state);
+    } else if (textEquals(state.lastKey, cp866("2"))) {
+      console.clearScreen();
+      runHelpScreen(console, state);
+    } else if (textEquals(state.lastKey, cp866("3"))) {
+      console.clearScreen();
+      runCreditsScreen(console, state);
+    } else if (textEquals(state.lastKey, kEsc)) {
+      console.endProgram();
+    } else {
+      console.setColor(14);
+      console.locate(6, 33);
+      console.printText(cp866("1 - ИГРAТЬ"), ItemEnd::NewLine);
+      console.locate(7, 33);
+      console.printText(cp866("2 - ПОМОЩЬ"), ItemEnd::NewLine);
+      console.locate(8, 33);
+      console.printText(cp866("3 - AВТОРЫ!"), ItemEnd::NewLine);
+      console.locate(9, 33);
+      console.printText(cp866("ESC - ВЫХОД"), ItemEnd::NewLine);
+      console.setColor(15);
+    }
+  }
+}
+
+}  // namespace zuh

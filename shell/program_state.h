@@ -1,0 +1,15 @@
+#pragma once
+// The four values that live for the whole run and pass from screen to screen.
+#include "console/cp866_text.h"
+#include "console/keyboard.h"
+
+namespace zuh {
+
+struct ProgramState {
+  console::KeyString lastKey;
+  console::Cp866Text phoneAnswer;
+  console::Cp866Text orderAnswer;
+  float Winnings = 0;  // NOLINT: the name the game has always used
+};
+
+}  // namespace zuh

@@ -1,0 +1,119 @@
+#include "support/test_support.h"
+
+#include <stdexcept>
+
+#include "platform/font8x14.h"
+
+namespace zuh::testing {
+
+const char* toString(RunEnd end) {
+  switch (end) {
+    case RunEnd::Returned: return "returned";
+    case RunEnd::ProgramExit: return "program exit";
+    case RunEnd::InputExhausted: return "input exhausted";
+  }
+  return "?";
+}
+
+RunEnd GameFixture::run(const std::function<void()>& body) {
+  try {
+    body();
+    return RunEnd::Returned;
+  } catch (const console::ProgramExit& e) {
+    exitStatus_ = e.status;
+    return RunEnd::ProgramExit;
+  } catch (const platform::HeadlessPlatform::InputExhausted&) {
+    return RunEnd::InputExhausted;
+  }
+}
+
+platform::KeyEvent GameFixture::key(PcKey k, platform::Modifiers mods) { return platform::translateKey(k, mods); }
+
+platform::KeyEvent keyForText(std::uint8_t c) {
+  const auto stroke = platform::keyForCharacter(c);
+  if (!stroke) throw std::invalid_argument("no key types this character");
+  platform::Modifiers mods;
+  mods.shift = stroke->shift;
+  return platform::translateKey(stroke->key, mods, c);
+}
+
+void GameFixture::type(std::string_view utf8) {
+  const auto text = console::fromUtf8(utf8);
+  for (auto b : text.bytes()) platform.queue(keyForText(b));
+}
+
+void GameFixture::typeAhead(std::string_view utf8) {
+  std::vector<platform::KeyEvent> batch;
+  const auto text = console::fromUtf8(utf8);
+  for (auto b : text.bytes()) batch.push_back(keyForText(b));
+  platform.queueBatch(batch);
+}
+
+namespace {
+
+// The byte whose glyph has exactly these lit pixels, if any.
+std::optional<std::uint8_t> matchGlyph(const platform::Glyph& lit) {
+  static constexpr std::uint8_t kPreferred[] = {' '};
+  for (auto b : kPreferred)
+    if (platform::kFont8x14[b] == lit) return b;
+  for (int b = 1; b < 256; ++b)
+    if (platform::kFont8x14[static_cast<std::size_t>(b)] == lit) return static_cast<std::uint8_t>(b);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string GameFixture::textAt(int row, int column, int length) const {
+  const auto& screen = console.screen();
+  console::Cp866Text bytes;
+  std::string out;
+  for (int c = column; c < column + length; ++c) {
+    platform::Glyph lit{};
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (screen.pixel((c - 1) * 8 + x, (row - 1) * 14 + y) != 0)
+          lit[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+    const auto b = matchGlyph(lit);
+    out += b ? console::toUtf8(console::Cp866Text{*b}) : std::string("?");
+  }
+  return out;
+}
+
+::testing::AssertionResult GameFixture::showsText(int row, int column, std::string_view utf8,
+                                                 std::optional<int> color) const {
+  const auto text = console::fromUtf8(utf8);
+  const auto& screen = console.screen();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    const auto& glyph = platform::kFont8x14[text[i]];
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int p = screen.pixel((c - 1) * 8 + x, (row - 1) * 14 + y);
+        const bool lit = glyph[static_cast<std::size_t>(y)] & (0x80 >> x);
+        if (lit != (p != 0) || (lit && color && p != *color))
+          return ::testing::AssertionFailure()
+                 << "row " << row << " column " << c << " (character " << i + 1 << " of \"" << utf8
+                 << "\"): the screen reads \"" << textAt(row, column, static_cast<int>(text.size()))
+                 << "\"" << (lit && p != 0 ? " in colour " + std::to_string(p) : std::string());
+      }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::optional<int> GameFixture::colorAt(int row, int column) const {
+  const auto& screen = console.screen();
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (int p = screen.pixel((column - 1) * 8 + x, (row - 1) * 14 + y); p != 0) return p;
+  return std::nullopt;
+}
+
+bool GameFixture::rowIsEmpty(int row) const {
+  const auto& screen = console.screen();
+  for (int y = (row - 1) * 14; y < row * 14; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (screen.pixel(x, y) != 0) return false;
+  return true;
+}
+
+}  // namespace zuh::testing
