@@ -1,0 +1,19 @@
+#pragma once
+// Pictures of the screen as PNG files, in the exact EGA palette.
+#include <filesystem>
+#include <span>
+
+#include "platform/platform.h"
+
+namespace zuh::platform {
+
+// Writes `frame` as a 640x350 indexed PNG. The file appears whole or not at
+// all: it is written beside its place and renamed. Throws std::runtime_error
+// naming the path when it cannot be written.
+void writeFramePng(const std::filesystem::path& path, const IndexedFrame& frame);
+
+// Any indexed picture in the EGA palette (one byte per pixel, rows from the top).
+void writeIndexedPng(const std::filesystem::path& path, int width, int height,
+                     std::span<const std::uint8_t> pixels);
+
+}  // namespace zuh::platform
