@@ -18,7 +18,36 @@ namespace {
   throw std::runtime_error(path.string() + ": " + why);
 }
 
-}  // namespace
+// libpng reports errors by longjmp, so nothing here may need destructors.
+bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels, png_byte* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const auto rgb = kEgaPalette[static_cast<std::size_t>(i)];
+    palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      row[x] = pixels[static_cast<std::size_t>(y * width + x)] & 15;
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 
 void writeIndexedPng(const std::filesystem::path& path, int width, int height,
                      std::span<const std::uint8_t> pixels) {
@@ -29,32 +58,8 @@ void writeIndexedPng(const std::filesystem::path& path, int width, int height,
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) fail(path, std::error_code(errno, std::generic_category()).message());
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) {
-      const auto rgb = kEgaPalette[static_cast<std::size_t>(i)];
-      palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                    static_cast<png_byte>(rgb)};
-    }
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x)
-        row[static_cast<std::size_t>(x)] = pixels[static_cast<std::size_t>(y * width + x)] & 15;
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  std::vector<png_byte> row(static_cast<std::size_t>(width));
+  const bool ok = encode(file, width, height, pixels, row.data());
   const bool closed = std::fclose(file) == 0;
   if (!ok || !closed) {
     std::filesystem::remove(temp);
