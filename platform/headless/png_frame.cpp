@@ -48,6 +48,7 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
   return true;
 }
 
+}  // namespace
 
 void writeIndexedPng(const std::filesystem::path& path, int width, int height,
                      std::span<const std::uint8_t> pixels) {
