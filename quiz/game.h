@@ -5,6 +5,16 @@
 
 namespace zuh {
 
+// Plays one game from the telephone call to its end; returns with the screen
+// cleared.
 void runGame(console::Console& console, ProgramState& state);
+
+// The two qualifying questions: whether the typed answer was right. Each
+// returns with the screen cleared.
+bool runPhoneCall(console::Console& console, ProgramState& state);
+bool runOrderingQuestion(console::Console& console, ProgramState& state);
+
+// The fifteen ladder questions, then the victory screen.
+void runLadder(console::Console& console, ProgramState& state);
 
 }  // namespace zuh

@@ -1,0 +1,11 @@
+#pragma once
+// The victory after the fifteenth correct answer, leading into the credits.
+#include "console/console.h"
+#include "shell/program_state.h"
+
+namespace zuh {
+
+// Returns when the credits screen has ended with ESC, on a cleared screen.
+void runVictoryScreen(console::Console& console, ProgramState& state);
+
+}  // namespace zuh
