@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "quiz/victory_screen.h"
+#include "shell/contact.h"
+#include "support/test_support.h"
+
+namespace zuh::testing {
+namespace {
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// A whole row from column 1: `text`, then blanks to column 80.
+std::string row(std::string_view text) {
+  return std::string(text) + blanks(80 - console::fromUtf8(text).size());
+}
+
+constexpr std::string_view kConcession =
+    "НИКТО  НЕ  ВЕРИЛ, ЧТО  ВЫ  СМОЖЕТЕ  ПРЕОДОЛЕТЬ  БAРЬЕР  В  ОДИН  МИЛЛИОН  РУБЛЕЙ! СПAСИБО  ВAМ  "
+    "ЗA  УЧAСТИЕ  В  НAШЕЙ  ИГРЕ!";
+constexpr std::string_view kMoney =
+    "С  чувством  собственного  достоинства  вы  проводите  рукой  по  волосам  и  спрашиваете: - A "
+    "ГДЕ  ДЕНЬГИ?!";
+constexpr std::string_view kFarewell = "ВСЕГО  ВAМ  ДОБРОГО! ВСТРЕТИМСЯ  ГДЕ-НИБУДЬ  ЕЩЕ!";
+constexpr std::string_view kHussars = "Ну  что вы, мой  друг! Гусары  денег  берут :)))))";
+
+// Part `from`..`from + count` of a text, in characters.
+std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80) {
+  const auto text = console::fromUtf8(utf8);
+  const auto view = console::Cp866View(text).subspan(from);
+  return console::toUtf8(view.first(std::min(count, view.size())));
+}
+
+class VictoryScreenTest : public ::testing::Test, public GameFixture {
+ protected:
+  // As the fifteenth correct answer leaves the console: cleared in colour 2.
+  RunEnd runVictory(const std::function<void()>& before = {}) {
+    return run([&] {
+      console.setGraphicsMode();
+      console.setColor(2);
+      console.clearScreen();
+      if (before) before();
+      runVictoryScreen(console, state);
+    });
+  }
+};
+
+struct RowCase {
+  int row;
+  std::string text;
+  int color;
+};
+
+TEST_F(VictoryScreenTest, PrintsItsTextsOneAfterAnotherAndWaits) {
+  ASSERT_EQ(runVictory(), RunEnd::InputExhausted);
+  const RowCase rows[] = {
+      {1, part(kConcession, 0), 3},
+      // 49 characters do not fit in the 36 left after the first text.
+      {2, row(part(kConcession, 80)), 3},
+      {3, row(kFarewell), 3},
+      {6, part(kMoney, 0), 2},
+      {7, row(part(kMoney, 80)), 2},
+      {10, row(kHussars), 3},
+      {14, row("PRESS ANY BUTTON..."), 3},
+  };
+  for (const auto& r : rows) EXPECT_TRUE(showsText(r.row, 1, r.text, r.color)) << r.row;
+  for (int empty : {4, 5, 8, 9, 11, 12, 13, 15, 20, 25}) EXPECT_TRUE(rowIsEmpty(empty)) << empty;
+  EXPECT_EQ(console.screen().cursorRow(), 15);
+  EXPECT_EQ(console.screen().cursorColumn(), 1);
+}
+
+TEST_F(VictoryScreenTest, AKeyAlreadyWaitingDoesNotEndThePause) {
+  typeAhead("x");
+  ASSERT_EQ(runVictory([&] { console.keyboard().fetchEvents(); }), RunEnd::InputExhausted);
+  EXPECT_TRUE(rowIsEmpty(15));
+  EXPECT_EQ(console.keyboard().waiting(), 1u);
+}
+
+TEST_F(VictoryScreenTest, AKeyLeadsToTheCreditsDrawnOverTheTexts) {
+  type("x");
+  ASSERT_EQ(runVictory(), RunEnd::InputExhausted);
+  EXPECT_TRUE(showsText(15, 1, "ИДЕЯ  ПУШИСТОГО ХОЛОДИЛЬНИКA", 4));
+  EXPECT_TRUE(showsText(22, 32, console::toUtf8(contactPhone), 9));
+  // Nothing cleared the victory texts where nothing covers them.
+  EXPECT_TRUE(showsText(1, 1, part(kConcession, 0), 3));
+  EXPECT_TRUE(showsText(3, 1, part(kFarewell, 0, 16), 3));
+  EXPECT_TRUE(showsText(14, 1, "PRESS ANY BUTTON...", 3));
+  EXPECT_TRUE(state.lastKey.empty());  // "x" was polled and dropped
+}
+
+TEST_F(VictoryScreenTest, EscEndingThePauseEndsTheCreditsAtOnce) {
+  press(PcKey::Esc);
+  ASSERT_EQ(runVictory(), RunEnd::Returned);
+  for (int r = 1; r <= 25; ++r) EXPECT_TRUE(rowIsEmpty(r)) << r;
+  EXPECT_EQ(state.lastKey, console::Cp866Text{27});
+}
+
+TEST_F(VictoryScreenTest, ShiftAloneEndsThePauseAndLeavesNothingForTheCredits) {
+  press(PcKey::LeftShift);
+  ASSERT_EQ(runVictory(), RunEnd::InputExhausted);
+  EXPECT_TRUE(showsText(15, 1, "ИДЕЯ", 4));
+  EXPECT_TRUE(state.lastKey.empty());
+}
+
+}  // namespace
+}  // namespace zuh::testing
