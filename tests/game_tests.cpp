@@ -115,6 +115,7 @@ TEST_F(GameTest, PhoneCallPrintsItsTenTextsInRedAndAsksOnRow13) {
 struct AnswerCase {
   std::string_view typed;
   bool right;
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
 class PhoneAnswerTest : public GameTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -124,16 +125,13 @@ TEST_P(PhoneAnswerTest, OnlyTheWholeNumberIsRight) {
   watchText(14, 1, kRight, 4);
   watchText(14, 1, kLost, 4);
   enter(typed);
-  type("x");  // ends the wait after a wrong answer
+  if (!right) type("x");  // ends the wait after a wrong answer, and waits for the menu
   bool result = !right;
   ASSERT_EQ(runInGraphicsMode([&] { result = runPhoneCall(console, state); }), RunEnd::Returned);
   EXPECT_EQ(result, right);
   EXPECT_EQ(seen(kRight), right);
   EXPECT_EQ(seen(kLost), !right);
   EXPECT_TRUE(screenIsCleared());
-  // The right answer's pause ends by itself, so the "x" is still to come;
-  // the wrong answer's pause ended with it, and it waits for the menu.
-  EXPECT_EQ(platform.inputLeft(), right);
   EXPECT_EQ(console.keyboard().waiting(), right ? 0u : 1u);
 }
 
