@@ -192,6 +192,7 @@ class LineEditor {
 
   KeyPress nextKey() {
     toggleMark();
+    if (keyboard_.takePauseRequest()) haltUntilAnotherKey();  // Pause pressed before this look
     keyboard_.fetchEvents();
     for (;;) {
       if (keyboard_.takePauseRequest()) {
@@ -329,7 +330,6 @@ class LineEditor {
     placeText(screen_, cp866("*Break*"));
     screen_.lineAdvance();
     placeText(screen_, cp866("Hit any key to return to system"));
-    keyboard_.fetchEvents();
     keyboard_.discardAll();
     keyboard_.waitForEvent();
     keyboard_.endProgram();
