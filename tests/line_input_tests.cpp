@@ -296,6 +296,16 @@ TEST_F(LineInputTest, AFullLineAtTheBottomKeepsItsCursorCellOnRow24) {
   EXPECT_TRUE(rowIsEmpty(25));
 }
 
+TEST_F(LineInputTest, ALineThatEndsInColumn80OfRow24ScrollsOnlyWhenTheCursorGoesPastIt) {
+  typeAheadInBatches(letters(77));
+  queueKeys(k(PcKey::Home) + k(PcKey::Insert) + text("X"));
+  EXPECT_EQ(readAt(24), RunEnd::InputExhausted);
+  EXPECT_TRUE(rowIsEmpty(23));
+  EXPECT_TRUE(showsText(24, 1, "? X", 4));
+  EXPECT_TRUE(showsText(24, 5, letters(77).substr(1), 4));
+  EXPECT_TRUE(showsMark(24, 4, 'a', true, 4));
+}
+
 TEST_F(LineInputTest, ALineBegunOnRow25StaysOnThatRow) {
   // Row 25 never scrolls: the line stops where its cursor cell would leave the row.
   typeAheadInBatches(letters(75));
@@ -520,6 +530,8 @@ struct MarkCase {
   bool insert;
 };
 
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
 class CursorMarkTest : public LineInputTest, public ::testing::WithParamInterface<MarkCase> {};
 
 TEST_P(CursorMarkTest, StandsOnTheCursorCellWhileWaiting) {
@@ -577,6 +589,8 @@ struct BreakCase {
   Keys breakKey;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class BreakTest : public LineInputTest, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BreakTest, ShowsTheTextsAtTheCursorCellAndWaitsForANewKey) {
@@ -586,6 +600,7 @@ TEST_P(BreakTest, ShowsTheTextsAtTheCursorCellAndWaitsForANewKey) {
   EXPECT_EQ(readAt(13), RunEnd::InputExhausted);
   EXPECT_TRUE(showsText(13, 1, "? 2*Break* ", 4));
   EXPECT_TRUE(showsText(14, 1, "Hit any key to return to system ", 4));
+  EXPECT_EQ(console.keyboard().waiting(), 0u);
   EXPECT_FALSE(answer.has_value());
 }
 
