@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <vector>
 
 namespace zuh::console {
@@ -168,6 +169,7 @@ class LineEditor {
 
   void drawAt(std::size_t index, Byte b) {
     const Cell c = cellOf(index);
+    assert(c.row >= 1 && c.row <= kRows);
     screen_.drawCell(c.row, c.column, b);
   }
 
@@ -187,6 +189,7 @@ class LineEditor {
 
   void toggleMark() {
     const Cell c = cellOf(cursor_);
+    assert(c.row >= 1 && c.row <= kRows);
     screen_.xorCell(c.row, c.column, insert_ ? kInsertMark : kOvertypeMark, screen_.textColor());
   }
 

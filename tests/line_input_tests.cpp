@@ -319,6 +319,66 @@ TEST_F(LineInputTest, ALineBegunOnRow25StaysOnThatRow) {
   EXPECT_EQ(console.screen().cursorRow(), 24);
 }
 
+// Long runs of editing keys and typed-ahead groups from the edges of the
+// screen: the line stays within 255 bytes and every cell drawn within the
+// screen (the sanitizer build checks the writes).
+TEST(LineInputEdges, RandomEditingNeverLeavesTheLineOrTheScreen) {
+  // The first keys only grow the line or move in it, so that it reaches the
+  // limit and wraps; the rest also shorten and erase it.
+  const Keys pool[] = {text("a"),
+                       text("Ж"),
+                       text("5"),
+                       k(PcKey::Left),
+                       k(PcKey::Right),
+                       k(PcKey::Home),
+                       k(PcKey::End),
+                       k(PcKey::Left, kCtrl),
+                       k(PcKey::Right, kCtrl),
+                       k(PcKey::Tab),
+                       k(PcKey::Insert),
+                       k(PcKey::Up),
+                       k(PcKey::Backspace),
+                       k(PcKey::Delete),
+                       k(PcKey::End, kCtrl),
+                       k(PcKey::Esc)};
+  constexpr std::uint32_t kGrowing = 12;
+  const std::pair<int, int> starts[] = {{1, 1}, {13, 1}, {24, 1}, {24, 79}, {25, 1}, {25, 70}, {10, 80}};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (const auto& [row, column] : starts) {
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE("start " + std::to_string(row) + ", " + std::to_string(column) + ", round " +
+                   std::to_string(round));
+      auto game = std::make_unique<GameFixture>();
+      for (const std::uint32_t choices : {kGrowing, static_cast<std::uint32_t>(std::size(pool))}) {
+        for (int i = 0; i < 300; ++i) {
+          if (next(6) == 0) {
+            game->platform.queueBatch(text(letters(1 + next(15))));
+          } else {
+            game->platform.queue(pool[next(choices)][0]);
+          }
+        }
+        game->press(PcKey::Enter);
+      }
+      std::vector<Cp866Text> lines;
+      ASSERT_EQ(game->run([&] {
+        game->console.setGraphicsMode();
+        game->console.locate(row, column);
+        lines.push_back(game->console.readLine());
+        lines.push_back(game->console.readLine());
+      }),
+                RunEnd::Returned);
+      for (const auto& line : lines) EXPECT_LE(line.size(), 255u);
+      EXPECT_GE(game->console.screen().cursorRow(), 1);
+      EXPECT_LE(game->console.screen().cursorRow(), 25);
+      EXPECT_LE(game->console.screen().cursorColumn(), 80);
+    }
+  }
+}
+
 // --- The 255-byte limit and the groups of waiting keys ----------------------
 
 TEST_F(LineInputTest, AFullLineRefusesMoreBytesWithTheBell) {
