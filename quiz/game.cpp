@@ -42,8 +42,8 @@ bool runPhoneCall(console::Console& console, ProgramState& state) {
   static constexpr auto kGreeting = cp866(" - Здрасте! Это пушистый холодильник ZUH?");
   static constexpr auto kName = cp866(" - Бубликов,  Гурий.");
   static constexpr auto kOffer = cp866(
-      " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  правильно  ответите  на  один  простой  "
-      "вопрос. Так... Какова  атомная  масса  натрия?");
+      " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
+      "один  простой  вопросик... Какова  атомная  масса  натрия?");
   static_assert(kOpening.size == 86 && kGreeting.size == 41 && kName.size == 20 && kOffer.size == 138);
 
   console.setColor(4);

@@ -9,11 +9,11 @@ using console::ItemEnd;
 
 void runVictoryScreen(console::Console& console, ProgramState& state) {
   static constexpr auto kConcession = cp866(
-      "НИКТО  НЕ  ВЕРИЛ, ЧТО  ВЫ  СМОЖЕТЕ  ПРЕОДОЛЕТЬ  БAРЬЕР  В  ОДИН  МИЛЛИОН  РУБЛЕЙ! СПAСИБО  ВAМ  "
-      "ЗA  УЧAСТИЕ  В  НAШЕЙ  ИГРЕ!");
+      "НИКТО  НЕ  ВЕРИЛ, ЧТО  ВЫ  СМОЖЕТЕ  ВЗЯТЬ  БAРЬЕР  В  ОДИН  МИЛЛИОН  РУБЛЕЙ!!!  "
+      "СПAСИБО  ВAМ  ЗA  УЧAСТИЕ  В  НAШЕЙ  ИГРЕ!!!");
   static constexpr auto kMoney = cp866(
-      "С  чувством  собственного  достоинства  вы  проводите  рукой  по  волосам  и  спрашиваете: - A "
-      "ГДЕ  ДЕНЬГИ?!");
+      "С  чувством  собственного  достоинства  вы  проводите  ладонью  по  волосам  и  "
+      "спрашиваете: A ГДЕ  ДЕНЬГИ?!");
   static_assert(kConcession.size == 124 && kMoney.size == 108);
 
   console.setGraphicsMode();

@@ -16,7 +16,7 @@ constexpr auto kEsc = cp866("\x1b");
 void runHelpScreen(console::Console& console, ProgramState& state) {
   // Too long for row 1 from column 15, so it is printed from row 2.
   static constexpr auto kHeadline =
-      cp866("ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ  ШОУ-БИЗНЕСЕ");
+      cp866("ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ ШОУ-БИЗНЕСЕ!");
   static_assert(kHeadline.size == 88);
   for (;;) {
     console.setColor(2);

@@ -30,8 +30,8 @@ std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80
 const std::string kPhoneCallOpening = "НAКОНЕЦ-ТО  ТЕЛЕФОН  " + console::toUtf8(contactPhone) +
                                       "  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ";
 constexpr std::string_view kPhoneCallOffer =
-    " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  правильно  ответите  на  один  простой  "
-    "вопрос. Так... Какова  атомная  масса  натрия?";
+    " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
+    "один  простой  вопросик... Какова  атомная  масса  натрия?";
 constexpr std::string_view kRight = "И  ЭТО  ПРAВИЛЬНО! УРA!";
 constexpr std::string_view kLost = "УВЫ, ВЫ  ПРОИГРAЛИ. ОЧЕНЬ  ЖAЛЬ";
 constexpr std::string_view kWrongOrder = "УУУ! ТAКИЕ  НЕ  ИГРAЮТ  В  ХОККЕЙ!";

@@ -27,7 +27,7 @@ struct RowCase {
 };
 
 constexpr std::string_view kHeadline =
-    "ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ  ШОУ-БИЗНЕСЕ";
+    "ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ ШОУ-БИЗНЕСЕ!";
 
 class HelpScreenTest : public ::testing::Test, public GameFixture {
  protected:
