@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "quiz/question_ladder.h"
+#include "quiz/question_screen.h"
+#include "quiz/victory_screen.h"
 #include "shell/contact.h"
 
 namespace zuh {
@@ -110,7 +113,11 @@ bool runOrderingQuestion(console::Console& console, ProgramState& state) {
   return false;
 }
 
-// Placeholder until the ladder lands: the game ends at once.
-void runLadder(console::Console& console, ProgramState&) { console.clearScreen(); }
+void runLadder(console::Console& console, ProgramState& state) {
+  for (const QuestionStep& step : QuestionLadder) {
+    if (runQuestionStep(console, state, step) != QuestionOutcome::Correct) return;
+  }
+  runVictoryScreen(console, state);
+}
 
 }  // namespace zuh

@@ -14,7 +14,8 @@ void runGame(console::Console& console, ProgramState& state);
 bool runPhoneCall(console::Console& console, ProgramState& state);
 bool runOrderingQuestion(console::Console& console, ProgramState& state);
 
-// The fifteen ladder questions, then the victory screen.
+// The fifteen questions in order, until one is lost or left with ESC, and
+// after the fifteenth the victory screen. Returns with the screen cleared.
 void runLadder(console::Console& console, ProgramState& state);
 
 }  // namespace zuh
