@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,17 @@ class GameTest : public ::testing::Test, public GameFixture {
   void enter(std::string_view line) {
     type(line);
     press(PcKey::Enter);
+  }
+  // Each character its own press; '\n' is Enter and '\x1b' Esc.
+  void play(std::string_view keys) {
+    for (char c : keys) {
+      if (c == '\n')
+        press(PcKey::Enter);
+      else if (c == '\x1b')
+        press(PcKey::Esc);
+      else
+        type(std::string(1, c));
+    }
   }
 
   // Messages stand only during their pause: these are checked every time the
@@ -227,6 +239,67 @@ TEST_F(GameTest, EscEndingTheLostMessageEndsTheProgram) {
   EXPECT_EQ(runInGraphicsMode([&] { runMainMenu(console, state); }), RunEnd::ProgramExit);
   EXPECT_EQ(exitStatus(), 0);
 }
+
+// The right answers: the telephone call, the order, then the fifteen steps.
+constexpr std::string_view kToTheLadder = "23\nbdac\n";
+constexpr std::string_view kLadderKeys = "acbaccbccdcdcac";
+
+std::string toStep(int step) {
+  return std::string(kToTheLadder) + std::string(kLadderKeys.substr(0, step - 1));
+}
+
+TEST_F(GameTest, ANewGameIsPlayedFromNothing) {
+  state.Winnings = 32000;  // where the last game ended
+  play(kToTheLadder);
+  ASSERT_EQ(runInGraphicsMode([&] { runGame(console, state); }), RunEnd::InputExhausted);
+  EXPECT_TRUE(showsText(20, 10, "Ваш выигрыш: ", 1));
+  EXPECT_TRUE(showsText(20, 29, " 0 ", 1));
+  EXPECT_EQ(state.Winnings, 0);
+}
+
+TEST_F(GameTest, AWonGameShowsTheVictoryAndThenTheCreditsOverIt) {
+  play(toStep(16));
+  type("x");
+  ASSERT_EQ(runInGraphicsMode([&] { runGame(console, state); }), RunEnd::InputExhausted);
+  EXPECT_TRUE(showsText(14, 1, "PRESS ANY BUTTON...", 3));
+  EXPECT_TRUE(showsText(22, 1, "ТЕЛЕФОН:", 4));
+  EXPECT_EQ(state.Winnings, 1000000);
+}
+
+struct Road {
+  const char* name;
+  std::string keys;
+  float winnings;
+  friend void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+};
+
+class GameRoadTest : public GameTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(GameRoadTest, EveryWayOutOfAGameLeavesAClearedScreen) {
+  const auto& road = GetParam();
+  play(road.keys);
+  ASSERT_EQ(runInGraphicsMode([&] { runGame(console, state); }), RunEnd::Returned);
+  EXPECT_TRUE(screenIsCleared());
+  EXPECT_EQ(state.Winnings, road.winnings);
+  EXPECT_FALSE(platform.inputLeft()) << "every key was taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, GameRoadTest,
+    ::testing::Values(Road{"wrong telephone answer", "5\nx", 0}, Road{"wrong order", "23\nabcd\n", 0},
+                      Road{"Esc on step 1", toStep(1) + "\x1b", 0},
+                      Road{"wrong on step 3, no message", toStep(3) + "a", 200},
+                      Road{"wrong on step 7, first guaranteed sum", toStep(7) + "a", 2000},
+                      Road{"wrong on step 11, second guaranteed sum", toStep(11) + "a", 32000},
+                      Road{"Esc on step 15", toStep(15) + "\x1b", 500000},
+                      Road{"won, Esc ends the victory and the credits", toStep(16) + "\x1b", 1000000},
+                      Road{"won, a key, then Esc on the credits", toStep(16) + "x\x1b", 1000000}),
+    [](const auto& road) {
+      std::string name;
+      for (const char* c = road.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 }  // namespace
 }  // namespace zuh::testing
