@@ -1,0 +1,153 @@
+#include "tools/replay/replay_runner.h"
+
+#include <system_error>
+
+#include "platform/font8x14.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/png_frame.h"
+#include "shell/program_flow.h"
+
+namespace zuh::replay {
+namespace {
+
+using platform::HeadlessPlatform;
+
+// Feeds the script to the program, one command after another, each time the
+// program looks for input.
+class Player {
+ public:
+  Player(const Script& script, const RunOptions& options, HeadlessPlatform& platform,
+         const console::Console& console, RunResult& result)
+      : script_(script), options_(options), platform_(platform), console_(console), result_(result) {}
+
+  std::size_t stepsDone() const { return next_; }
+
+  void onInputLook() {
+    // The presses given so far arrive first: a held key's repeats may still
+    // be on their way.
+    if (platform_.inputLeft()) return;
+    const Micros now = platform_.now();
+    while (next_ < script_.steps.size()) {
+      if (now < due_) {
+        platform_.wakeAt(due_);
+        return;
+      }
+      const Step& step = script_.steps[next_];
+      if (const auto* p = std::get_if<Presses>(&step.action)) {
+        platform_.queueBatch(p->groups[group_]);
+        mark_ = now;
+        if (++group_ == p->groups.size()) {
+          group_ = 0;
+          ++next_;
+        }
+        return;
+      }
+      if (const auto* h = std::get_if<Hold>(&step.action)) {
+        platform_.queue(h->event);
+        mark_ = now;
+        for (int i = 1; i < h->count; ++i) {
+          mark_ = now + Hold::kDelay + (i - 1) * Hold::kPeriod;
+          platform_.scheduleAt(mark_, h->event);
+        }
+        ++next_;
+        return;
+      }
+      if (const auto* w = std::get_if<Wait>(&step.action)) {
+        due_ = mark_ + w->duration;
+        mark_ = due_;
+        ++next_;
+        continue;
+      }
+      if (std::holds_alternative<Screenshot>(step.action)) {
+        take(step);
+        mark_ = now;
+        ++next_;
+        continue;
+      }
+      platform_.queue({KeyEvent::Kind::Quit, 0, 0});  // Close
+      mark_ = now;
+      ++next_;
+      return;
+    }
+  }
+
+ private:
+  void take(const Step& step) {
+    const auto& frame = console_.screen().pixels();
+    if (options_.onScreenshot) {
+      options_.onScreenshot(step, frame);
+      return;
+    }
+    const auto path = options_.outputDirectory / std::get<Screenshot>(step.action).file;
+    const auto where = script_.fileName + ":" + std::to_string(step.line) + ": ";
+    try {
+      std::error_code ec;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+      if (ec) throw std::runtime_error(path.parent_path().string() + ": " + ec.message());
+      platform::writeFramePng(path, frame);
+    } catch (const std::exception& e) {
+      throw ScriptError(where + "cannot write the screenshot: " + e.what());
+    }
+    result_.written.push_back(path);
+  }
+
+  const Script& script_;
+  const RunOptions& options_;
+  HeadlessPlatform& platform_;
+  const console::Console& console_;
+  RunResult& result_;
+  std::size_t next_ = 0;   // the step being carried out
+  std::size_t group_ = 0;  // the next group of its presses
+  Micros mark_ = 0;        // when the last command took effect; waits count from it
+  Micros due_ = 0;         // the next command waits for this moment
+};
+
+}  // namespace
+
+RunResult runScript(const Script& script, const RunOptions& options, const Program& program) {
+  HeadlessPlatform platform;
+  console::Console console(platform);
+  ProgramState state;
+  RunResult result;
+  Player player(script, options, platform, console, result);
+  platform.onInputLook = [&] { player.onInputLook(); };
+  try {
+    program(console, state);
+    result.end = RunResult::End::ProgramEnded;
+  } catch (const console::ProgramExit& exit) {
+    result.end = RunResult::End::ProgramEnded;
+    result.exitStatus = exit.status;
+  } catch (const HeadlessPlatform::InputExhausted&) {
+    result.end = RunResult::End::ScriptExhausted;
+  }
+  platform.shutdown();
+  result.endTime = platform.now();
+  result.stepsDone = player.stepsDone();
+  return result;
+}
+
+RunResult runScript(const Script& script, const RunOptions& options) {
+  return runScript(script, options, [](console::Console& c, ProgramState& s) { runProgram(c, s); });
+}
+
+std::vector<std::uint8_t> glyphSheet() {
+  constexpr int kPerRow = kGlyphSheetWidth / platform::kGlyphWidth;
+  static_assert(kGlyphSheetHeight == 256 / kPerRow * platform::kGlyphHeight);
+  std::vector<std::uint8_t> pixels(kGlyphSheetWidth * kGlyphSheetHeight, 0);
+  for (int b = 0; b < 256; ++b) {
+    const auto& glyph = platform::kFont8x14[static_cast<std::size_t>(b)];
+    const int left = b % kPerRow * platform::kGlyphWidth;
+    const int top = b / kPerRow * platform::kGlyphHeight;
+    for (int y = 0; y < platform::kGlyphHeight; ++y)
+      for (int x = 0; x < platform::kGlyphWidth; ++x)
+        if (glyph[static_cast<std::size_t>(y)] & (0x80 >> x))
+          pixels[static_cast<std::size_t>((top + y) * kGlyphSheetWidth + left + x)] = 15;
+  }
+  return pixels;
+}
+
+void writeGlyphSheet(const std::filesystem::path& path) {
+  platform::writeIndexedPng(path, kGlyphSheetWidth, kGlyphSheetHeight, glyphSheet());
+}
+
+}  // namespace zuh::replay
