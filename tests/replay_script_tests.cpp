@@ -310,8 +310,7 @@ TEST_F(ReplayRunTest, KeyPressesArriveAtLooksOfTheirOwnAndAheadTogether) {
   auto result = run("key a b\nahead c d\nkey Esc\n", pollingLoop());
   EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
   ASSERT_EQ(arrivals.size(), 5u);
-  // d came together with c; Esc at the next look, the poll that took d.
-  const std::size_t waitingBehind[] = {0, 0, 1, 1, 0};
+  const std::size_t waitingBehind[] = {0, 0, 1, 0, 0};  // only d came with c
   for (std::size_t i = 0; i < arrivals.size(); ++i)
     EXPECT_EQ(arrivals[i].stillWaiting, waitingBehind[i]) << i;
 }
@@ -326,21 +325,40 @@ TEST_F(ReplayRunTest, APressAfterAWaitArrivesAtThatMomentIntoAPause) {
       {"key x\nwait 0.25\nwait 0.25\nkey y\n", 500'000},
       {"key x\nwait 18 ticks\nkey y\n", 988'658},
       {"key x\nwait 3.5\nkey y\n", 3'500'000},  // longer than the runner lets a program idle
+      {"key x\nwait 0.5\nscreenshot a.png\nwait 0.5\nkey y\n", 1'000'000},
   };
+  options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
   for (const auto& c : cases) {
-    Micros polled = 0, pauseEnded = 0;
+    Micros first = 0, second = 0;
     const auto result = run(c.script, [&](console::Console& con, ProgramState&) {
       con.setGraphicsMode();
-      while (con.pollKey().empty()) {
-      }
-      polled = con.clock().now();
       con.pause(0);
-      pauseEnded = con.clock().now();
+      first = con.clock().now();
+      con.pause(0);
+      second = con.clock().now();
       con.endProgram();
     });
     EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << c.script;
-    EXPECT_EQ(pauseEnded - polled, c.afterFirstKey) << c.script;
+    EXPECT_EQ(second - first, c.afterFirstKey) << c.script;
   }
+}
+
+TEST_F(ReplayRunTest, APressComesAfterTheLookForInputThatTookTheOneBefore) {
+  // A key pressed while a pause waits ends it; so does the next key, in
+  // the next pause: neither was typed before its pause began.
+  std::vector<Micros> lengths;
+  const auto result = run("key Shift a Esc\n", [&](console::Console& c, ProgramState&) {
+    c.setGraphicsMode();
+    for (int i = 0; i < 3; ++i) {
+      const Micros start = c.clock().now();
+      c.pause(1);
+      lengths.push_back(c.clock().now() - start);
+    }
+    c.endProgram();
+  });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(lengths.size(), 3u);
+  for (auto length : lengths) EXPECT_LT(length, 1000) << length;
 }
 
 TEST_F(ReplayRunTest, APressAfterAWaitReachesAPollingLoopAtItsFirstPollFromThen) {
@@ -355,20 +373,17 @@ TEST_F(ReplayRunTest, AHeldKeyRepeatsAfterTheDelayAtTheRepeatRate) {
   std::vector<Micros> ends;
   const auto result = run("hold a 3\nkey Esc\n", [&](console::Console& c, ProgramState&) {
     c.setGraphicsMode();
-    const Micros start = c.clock().now();
     for (int i = 0; i < 4; ++i) {
       c.pause(0);
-      ends.push_back(c.clock().now() - start);
+      ends.push_back(c.clock().now());
     }
     c.endProgram();
   });
   EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
-  // The Esc comes at the look after the last repeat: no later than one more look.
   ASSERT_EQ(ends.size(), 4u);
-  EXPECT_EQ(ends[0], 0);
-  EXPECT_EQ(ends[1], Hold::kDelay);
-  EXPECT_EQ(ends[2], Hold::kDelay + Hold::kPeriod);
-  EXPECT_EQ(ends[3], ends[2]);
+  EXPECT_EQ(ends[1] - ends[0], Hold::kDelay);
+  EXPECT_EQ(ends[2] - ends[1], Hold::kPeriod);
+  EXPECT_EQ(ends[3] - ends[2], 1);  // Esc comes once the last repeat has arrived
 }
 
 TEST_F(ReplayRunTest, RepeatsOfAKeyHeldWhileTheProgramIsBusyWaitInTheQueue) {

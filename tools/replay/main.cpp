@@ -45,6 +45,7 @@ int play(const std::string& scriptPath, const std::string& outDir) {
         seconds(result.endTime));
     return kScriptExhausted;
   }
+  std::fflush(stdout);
   if (result.stepsDone < script.steps.size())
     std::fprintf(stderr, "zuhquiz-replay: note: the program ended before %s:%d was played\n",
                  script.fileName.c_str(), script.steps[result.stepsDone].line);

@@ -1,5 +1,6 @@
 #include "tools/replay/replay_runner.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/font8x14.h"
@@ -22,20 +23,20 @@ class Player {
 
   std::size_t stepsDone() const { return next_; }
 
+  // A person presses the next key once the one before has arrived: just
+  // after the program's look for input, so that it arrives at the following
+  // look (at once when the program waits in a pause or a line) or, after a
+  // wait, at that moment. Keys that arrive while the program is busy were
+  // typed ahead, as on a keyboard.
   void onInputLook() {
-    // The presses given so far arrive first: a held key's repeats may still
-    // be on their way.
-    if (platform_.inputLeft()) return;
+    if (platform_.inputLeft()) return;  // the presses before have not all arrived
     const Micros now = platform_.now();
     while (next_ < script_.steps.size()) {
-      if (now < due_) {
-        platform_.wakeAt(due_);
-        return;
-      }
       const Step& step = script_.steps[next_];
+      const Micros pressAt = std::max(now + 1, due_);
       if (const auto* p = std::get_if<Presses>(&step.action)) {
-        platform_.queueBatch(p->groups[group_]);
-        mark_ = now;
+        for (const auto& e : p->groups[group_]) platform_.scheduleAt(pressAt, e);
+        mark_ = pressAt;
         if (++group_ == p->groups.size()) {
           group_ = 0;
           ++next_;
@@ -43,12 +44,18 @@ class Player {
         return;
       }
       if (const auto* h = std::get_if<Hold>(&step.action)) {
-        platform_.queue(h->event);
-        mark_ = now;
+        platform_.scheduleAt(pressAt, h->event);
+        mark_ = pressAt;
         for (int i = 1; i < h->count; ++i) {
-          mark_ = now + Hold::kDelay + (i - 1) * Hold::kPeriod;
+          mark_ = pressAt + Hold::kDelay + (i - 1) * Hold::kPeriod;
           platform_.scheduleAt(mark_, h->event);
         }
+        ++next_;
+        return;
+      }
+      if (std::holds_alternative<Close>(step.action)) {
+        platform_.scheduleAt(pressAt, {KeyEvent::Kind::Quit, 0, 0});
+        mark_ = pressAt;
         ++next_;
         return;
       }
@@ -58,16 +65,13 @@ class Player {
         ++next_;
         continue;
       }
-      if (std::holds_alternative<Screenshot>(step.action)) {
-        take(step);
-        mark_ = now;
-        ++next_;
-        continue;
+      if (now < due_) {  // a screenshot after a wait
+        platform_.wakeAt(due_);
+        return;
       }
-      platform_.queue({KeyEvent::Kind::Quit, 0, 0});  // Close
+      take(step);
       mark_ = now;
       ++next_;
-      return;
     }
   }
 
