@@ -451,6 +451,44 @@ TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) 
   EXPECT_EQ(litInFirstCell(shots["after.png"]), platform::kFont8x14['X']);
 }
 
+TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
+  // A loop that polls before it draws, as the menu does: at its first look
+  // the screen is still empty. A loop that draws something new on every
+  // pass never settles; it is taken after two seconds all the same.
+  struct Case {
+    const char* name;
+    bool changesEveryPass;
+    Micros latest;
+  };
+  const Case cases[] = {{"settles", false, 4 * console::cost::kPoll}, {"never settles", true, 2'100'000}};
+  for (const auto& c : cases) {
+    console::Console* shown = nullptr;
+    Micros takenAt = -1;
+    platform::Glyph firstCell{};
+    options.onScreenshot = [&](const Step&, const platform::IndexedFrame& frame) {
+      takenAt = shown->clock().now();
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (frame[static_cast<std::size_t>(y * 640 + x)])
+            firstCell[static_cast<std::size_t>(y)] |= 0x80 >> x;
+    };
+    const auto result = run("screenshot a.png\nkey Esc\n", [&](console::Console& con, ProgramState&) {
+      shown = &con;
+      con.setGraphicsMode();
+      for (int pass = 0;; ++pass) {
+        if (console::textEquals(con.pollKey(), cp866("\x1b"))) con.endProgram();
+        con.locate(1, 1);
+        con.printText(cp866("M"), console::ItemEnd::Join);
+        if (c.changesEveryPass) con.printNumber(static_cast<float>(pass), console::ItemEnd::Join);
+      }
+    });
+    EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << c.name;
+    EXPECT_EQ(firstCell, platform::kFont8x14['M']) << c.name;
+    EXPECT_GT(takenAt, 0) << c.name;
+    EXPECT_LE(takenAt, c.latest) << c.name;
+  }
+}
+
 class ReplayFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -38,6 +38,11 @@ from pathlib import Path
 try:
     from Xlib import XK, X, display, error, protocol
 except ImportError:
+    # Debian's python3-xlib belongs to Debian's interpreter, which another
+    # python3 on PATH may hide.
+    system = "/usr/bin/python3"
+    if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+        os.execv(system, [system, *sys.argv])
     sys.exit("run_e2e.py: python3-xlib is missing (tools/deps.sh installs it)")
 
 WIDTH, HEIGHT = 640, 350

@@ -69,13 +69,31 @@ class Player {
         platform_.wakeAt(due_);
         return;
       }
-      take(step);
-      mark_ = now;
+      if (!settled(now)) return;
+      take(step);  // an observation: waits after it count from before it
       ++next_;
     }
   }
 
  private:
+  // Whether the picture is what the program shows for now: the same at two
+  // looks for input in a row. A polling loop polls before it draws, so at
+  // the first look after a key the screen may be still empty. A picture
+  // that never settles is taken after kLongestSettling.
+  bool settled(Micros now) {
+    static constexpr Micros kLongestSettling = 2'000'000;
+    const auto& frame = console_.screen().pixels();
+    const bool same = std::ranges::equal(seen_, frame);
+    if (seenAt_ >= 0 && (same || now - seenAt_ >= kLongestSettling)) {
+      seenAt_ = -1;
+      return true;
+    }
+    if (!same) seen_.assign(frame.begin(), frame.end());
+    if (seenAt_ < 0) seenAt_ = now;
+    platform_.wakeAt(now + 1);  // a look again soon, even in a wait without a limit
+    return false;
+  }
+
   void take(const Step& step) {
     const auto& frame = console_.screen().pixels();
     if (options_.onScreenshot) {
@@ -100,10 +118,12 @@ class Player {
   HeadlessPlatform& platform_;
   const console::Console& console_;
   RunResult& result_;
-  std::size_t next_ = 0;   // the step being carried out
-  std::size_t group_ = 0;  // the next group of its presses
-  Micros mark_ = 0;        // when the last command took effect; waits count from it
-  Micros due_ = 0;         // the next command waits for this moment
+  std::size_t next_ = 0;            // the step being carried out
+  std::size_t group_ = 0;           // the next group of its presses
+  Micros mark_ = 0;                 // when the last press or wait took effect; waits count from it
+  Micros due_ = 0;                  // the next command waits for this moment
+  std::vector<std::uint8_t> seen_;  // the picture at the last look, while a screenshot waits
+  Micros seenAt_ = -1;              // since when it waits
 };
 
 }  // namespace
