@@ -5,7 +5,8 @@
 //
 //  [X] Virtual clock: sleeping and waiting move it forward at once.
 //  [X] Input in batches: each time the program looks for input, the next
-//      batch arrives; or events at given virtual times.
+//      batch arrives; or events at given virtual times; or a wake-up at a
+//      given time with nothing to deliver, for a script to act then.
 //  [X] The last presented frame and the count of bells, for checking.
 //  [ ] No sound, no window.
 #include <cstdint>
