@@ -305,6 +305,8 @@ TEST_F(KeyQueueTest, RoomFreedByPollsIsUsedAgain) {
 }
 
 TEST_F(KeyQueueTest, CtrlBreakEmptiesTheQueue) {
+  platform.queueBatch(letters("xy"));
+  EXPECT_EQ(console.pollKey(), character('x'));  // the queue no longer starts at its first place
   auto batch = letters("ab");
   batch.push_back(key(PcKey::Pause, kCtrl));
   batch.push_back(keyForText('c'));
