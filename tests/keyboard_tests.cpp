@@ -367,6 +367,8 @@ struct PauseLimitCase {
   std::int64_t ticks;
 };
 
+void PrintTo(const PauseLimitCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+
 class PauseLimitTest : public PauseTest,
                        public ::testing::WithParamInterface<std::tuple<PauseLimitCase, Micros>> {};
 

@@ -59,6 +59,10 @@ struct LatencyCase {
   int framesAfter;  // the presented frame that first shows it: 1 is the end of the current frame
 };
 
+void PrintTo(const LatencyCase& c, std::ostream* os) {
+  *os << "row " << c.row << " at " << c.offset << " us into the frame";
+}
+
 class PresentLatencyTest : public MachineClockTest, public ::testing::WithParamInterface<LatencyCase> {};
 
 // A change shows at the end of the frame in which the raster reads its rows,

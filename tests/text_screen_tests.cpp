@@ -140,6 +140,8 @@ struct PrizeCase {
   const char* item;  // as printed, trailing blank included
 };
 
+void PrintTo(const PrizeCase& c, std::ostream* os) { *os << c.winnings; }
+
 class PrizeLineTest : public TextScreenTest, public ::testing::WithParamInterface<PrizeCase> {};
 
 TEST_P(PrizeLineTest, EveryGameValueEndsItsZoneAtColumn42) {
@@ -298,6 +300,8 @@ struct ZoneCase {
   int to;  // 0: the row ends instead
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "from column " << c.from; }
+
 class NextZoneTest : public TextScreenTest, public ::testing::WithParamInterface<ZoneCase> {};
 
 TEST_P(NextZoneTest, MovesToTheNextZoneOrEndsTheRow) {
@@ -338,6 +342,13 @@ struct EmptyTextCase {
   int blanks;  // printed from `column` on
 };
 
+void PrintTo(const EmptyTextCase& c, std::ostream* os) {
+  *os << (c.end == ItemEnd::Join      ? "Join"
+          : c.end == ItemEnd::NewLine ? "NewLine"
+                                      : "NextZone")
+      << " in column " << c.column;
+}
+
 class EmptyTextTest : public TextScreenTest, public ::testing::WithParamInterface<EmptyTextCase> {};
 
 TEST_P(EmptyTextTest, PrintsOnlyWhatItsEndAsks) {
@@ -375,6 +386,8 @@ struct FitCase {
   int rowAfter;
   int columnAfter;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.length << " bytes from column " << c.column; }
 
 class FitRuleTest : public TextScreenTest, public ::testing::WithParamInterface<FitCase> {};
 
