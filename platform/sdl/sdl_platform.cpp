@@ -220,8 +220,11 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
     case SDL_KEYDOWN: {
       flushPendingKey(sink);
       const auto key = pcKeyOf(e.key.keysym.scancode);
-      if (!key) return false;
       const Modifiers mods = modifiersOf(e.key.keysym.mod);
+      // The host may still make text of a key pressed with Ctrl or Alt
+      // (Ctrl+1 as "1", Alt+A as "a"); the press made here is the whole key.
+      swallowText_ = key && (mods.ctrl || mods.alt);
+      if (!key) return false;
       if (mods.alt && (*key == PcKey::Enter || *key == PcKey::KeypadEnter) && !e.key.repeat) {
         const bool full = SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -239,7 +242,10 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
       return true;
     }
     case SDL_TEXTINPUT: {
-      if (SDL_GetModState() & KMOD_ALT) return false;
+      if (swallowText_ || (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL))) {
+        swallowText_ = false;
+        return false;
+      }
       bool any = false;
       for (std::uint8_t b : cp866FromUtf8(e.text.text)) {
         if (pendingKey_) {

@@ -44,6 +44,7 @@ class SdlPlatform final : public Platform {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
   Modifiers pendingMods_;
+  bool swallowText_ = false;  // the text event of a key already delivered
 };
 
 }  // namespace zuh::platform
