@@ -1,7 +1,10 @@
 #include "console/path_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
@@ -283,29 +286,32 @@ class SearchQueue {
 };
 
 struct Run {
-  int end;  // the last column painted
+  int end;  // the last column painted, in the direction of painting
   bool changed;
 };
 
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
-      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
+      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {
+    fillRow_.fill(fill);
+  }
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
-  // Paints from x towards `step` to the end of the run.
-  Run paint(ColorIndex* r, int x, int step) {
-    screen_.bus().beforeVideoWrite();
-    bool changed = false;
-    int painted = 0;
-    for (; x >= 0 && x < kWidth && r[x] != border_; x += step, ++painted) {
-      changed |= r[x] != fill_;
-      r[x] = fill_;
-    }
-    screen_.bus().spend(cost::kPixelRun * painted);
-    return {x - step, changed};
+  // Paints from x rightwards to the end of the run.
+  Run paintRight(ColorIndex* r, int x) {
+    const void* stop = std::memchr(r + x, border_, static_cast<std::size_t>(kWidth - x));
+    const int end = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) - 1 : kWidth - 1;
+    return {end, paintSpan(r, x, end)};
+  }
+
+  // Paints from x leftwards to the start of the run.
+  Run paintLeft(ColorIndex* r, int x) {
+    int start = x;
+    while (start > 0 && r[start - 1] != border_) --start;
+    return {start, paintSpan(r, start, x)};
   }
 
   // The first open column from x to last, or none.
@@ -316,10 +322,21 @@ class Filler {
   }
 
  private:
+  // Whether any pixel of the span had another colour than the fill.
+  bool paintSpan(ColorIndex* r, int first, int last) {
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    const bool changed = std::memcmp(r + first, fillRow_.data(), n) != 0;
+    screen_.bus().beforeVideoWrite();
+    std::memset(r + first, fill_, n);
+    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
+    return changed;
+  }
+
   TextScreen& screen_;
   ColorIndex* pixels_;
   ColorIndex fill_;
   ColorIndex border_;
+  std::array<ColorIndex, kWidth> fillRow_;
 };
 
 }  // namespace
@@ -346,9 +363,9 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   if (!filler.open(seedRow, x)) return {};
 
   SearchQueue queue(limits.maxPending);
-  const int seedEnd = filler.paint(seedRow, x, +1).end;
+  const int seedEnd = filler.paintRight(seedRow, x).end;
   int seedStart = x;
-  if (x > 0 && filler.open(seedRow, x - 1)) seedStart = filler.paint(seedRow, x - 1, -1).end;
+  if (x > 0 && filler.open(seedRow, x - 1)) seedStart = filler.paintLeft(seedRow, x - 1).end;
   queue.push(y, seedStart, seedEnd - seedStart + 1, Direction::Up);
   queue.push(y, seedStart, seedEnd - seedStart + 1, Direction::Down);
 
@@ -364,11 +381,11 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
 
     const auto s = filler.skipBorder(r, search.first, last);
     if (!s) continue;
-    const Run right = filler.paint(r, *s, +1);
+    const Run right = filler.paintRight(r, *s);
     int l = *s;
     bool leftChanged = false;
     if (*s > 0 && filler.open(r, *s - 1)) {
-      const Run left = filler.paint(r, *s - 1, -1);
+      const Run left = filler.paintLeft(r, *s - 1);
       l = left.end;
       leftChanged = left.changed;
     }
@@ -379,7 +396,7 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
     while (end < last) {
       const auto next = filler.skipBorder(r, end + 1, last);
       if (!next) break;  // the search ends; its last run lies inside it
-      const Run run = filler.paint(r, *next, +1);
+      const Run run = filler.paintRight(r, *next);
       if (run.changed) queue.push(newRow, *next, run.end - *next + 1, d);
       end = run.end;
     }
