@@ -83,6 +83,12 @@ KeyPress Keyboard::take() {
   return p;
 }
 
+void Keyboard::removeAt(std::size_t i) {
+  for (std::size_t j = i; j + 1 < count_; ++j)
+    queue_[(head_ + j) % kCapacity] = queue_[(head_ + j + 1) % kCapacity];
+  --count_;
+}
+
 bool Keyboard::takePauseRequest() {
   const bool r = pauseRequested_;
   pauseRequested_ = false;

@@ -46,6 +46,7 @@ class Keyboard final : public platform::InputSink {
   KeyPress peek(std::size_t i) const { return queue_[(head_ + i) % kCapacity]; }
   KeyPress take();                      // the front press; waiting() must be > 0
   void discardAll() { head_ = count_ = 0; }
+  void removeAt(std::size_t i);         // drops the i-th waiting press; i < waiting()
   bool takePauseRequest();              // the Pause key was pressed since last asked
   std::uint64_t keyDownCount() const { return keyDowns_; }
   void bell() { clock_.platform().bell(); }

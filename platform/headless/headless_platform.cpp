@@ -28,9 +28,16 @@ void HeadlessPlatform::takeInput(Micros until, InputSink& sink) {
     idleSince_ = -1;
     return;
   }
-  if (!timed_.empty()) {
-    now_ = std::max(now_, std::min(until, timed_.begin()->first));
-    if (deliverDue(sink)) idleSince_ = -1;
+  wakes_.erase(wakes_.begin(), wakes_.upper_bound(now_));
+  Micros next = kForever;
+  if (!timed_.empty()) next = timed_.begin()->first;
+  if (!wakes_.empty()) next = std::min(next, *wakes_.begin());
+  if (next != kForever) {
+    // Something is still to come: not idle, only waiting for it.
+    now_ = std::max(now_, std::min(until, next));
+    wakes_.erase(wakes_.begin(), wakes_.upper_bound(now_));
+    idleSince_ = -1;
+    deliverDue(sink);
     return;
   }
   // Nothing left to type.

@@ -5,12 +5,14 @@
 //
 //  [X] Virtual clock: sleeping and waiting move it forward at once.
 //  [X] Input in batches: each time the program looks for input, the next
-//      batch arrives; or events at given virtual times.
+//      batch arrives; or events at given virtual times; or a wake-up at a
+//      given time with nothing to deliver, for a script to act then.
 //  [X] The last presented frame and the count of bells, for checking.
 //  [ ] No sound, no window.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/platform.h"
@@ -28,6 +30,10 @@ class HeadlessPlatform final : public Platform {
   // Arrives when the clock reaches `at`.
   void scheduleAt(Micros at, const KeyEvent& event) { timed_.emplace(at, event); }
   bool inputLeft() const { return !batches_.empty() || !timed_.empty(); }
+  // The program's look for input returns when the clock reaches `at`, with
+  // nothing delivered, and the next look happens then: a script can act at
+  // that moment even while the program waits without a limit.
+  void wakeAt(Micros at) { wakes_.insert(at); }
 
   // Called each time the program looks for input, before anything arrives.
   std::function<void()> onInputLook;
@@ -52,6 +58,7 @@ class HeadlessPlatform final : public Platform {
   Micros now_ = 0;
   std::vector<std::vector<KeyEvent>> batches_;
   std::multimap<Micros, KeyEvent> timed_;
+  std::set<Micros> wakes_;
   Micros idleSince_ = -1;
   IndexedFrame lastFrame_{};
   int bells_ = 0;

@@ -1,0 +1,559 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include "console/console.h"
+#include "platform/font8x14.h"
+#include "tools/replay/replay_runner.h"
+#include "tools/replay/replay_script.h"
+
+namespace zuh::replay {
+namespace {
+
+using Kind = KeyEvent::Kind;
+using console::cp866;
+
+constexpr KeyEvent press(int character, int scan) {
+  return {Kind::Press, static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
+}
+
+// The presses of a script, group by group, in the order they arrive.
+std::vector<std::vector<KeyEvent>> groupsOf(const Script& script) {
+  std::vector<std::vector<KeyEvent>> out;
+  for (const auto& step : script.steps) {
+    if (const auto* p = std::get_if<Presses>(&step.action))
+      out.insert(out.end(), p->groups.begin(), p->groups.end());
+    if (const auto* h = std::get_if<Hold>(&step.action)) out.push_back({h->event});
+  }
+  return out;
+}
+
+std::string errorOf(std::string_view text) {
+  try {
+    parseScript(text, "bad.zqs");
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// ---- Parsing ----
+
+struct ParseErrorCase {
+  const char* script;
+  const char* expected;  // the start of the message: file, line and what is wrong
+};
+
+TEST(ReplayScriptTest, ReportsTheFileTheLineAndWhatIsWrong) {
+  const ParseErrorCase cases[] = {
+      {"kye a", "bad.zqs:1: unknown command \"kye\"; the commands are key, ahead, type"},
+      {"# menu\n\nkey Entr", "bad.zqs:3: unknown key \"Entr\". Key names"},
+      {"key Ctrl+Entr", "bad.zqs:1: unknown key \"Entr\" in \"Ctrl+Entr\""},
+      {"key", "bad.zqs:1: key needs at least one key name"},
+      {"ahead # nothing", "bad.zqs:1: ahead needs at least one key name"},
+      {"key Hyper+a", "bad.zqs:1: \"Hyper\" in \"Hyper+a\" is not a modifier"},
+      {"key a+b", "bad.zqs:1: \"a\" in \"a+b\" is not a modifier"},
+      {"key Ctrl+", "bad.zqs:1: a key name is missing in \"Ctrl+\""},
+      {"key +a", "bad.zqs:1: a key name is missing in \"+a\""},
+      {"key Shift+shift+a", "bad.zqs:1: \"shift\" stands twice in \"Shift+shift+a\""},
+      {"key a\r\nwait\r\n", "bad.zqs:2: wait takes seconds"},
+      {"wait soon", "bad.zqs:1: wait takes seconds"},
+      {"wait -1", "bad.zqs:1: wait takes seconds"},
+      {"wait 1.", "bad.zqs:1: wait takes seconds"},
+      {"wait 0.1234567", "bad.zqs:1: wait takes seconds"},
+      {"wait 1.5 ticks", "bad.zqs:1: wait takes seconds"},
+      {"wait 3 minutes", "bad.zqs:1: wait takes seconds"},
+      {"wait 86401", "bad.zqs:1: wait takes seconds"},
+      {"wait 99999999999999999999", "bad.zqs:1: wait takes seconds"},
+      {"hold Backspace", "bad.zqs:1: hold takes a key and the number of presses"},
+      {"hold Backspace 0", "bad.zqs:1: \"0\" is not a number of presses from 1 to 1000"},
+      {"hold Backspace 1001", "bad.zqs:1: \"1001\" is not a number of presses"},
+      {"hold Bksp 3", "bad.zqs:1: unknown key \"Bksp\""},
+      {"type", "bad.zqs:1: type needs the text"},
+      {"type   ", "bad.zqs:1: type needs the text"},
+      {"type 5 €", "bad.zqs:1: \"€\" (U+20AC) is not in code page 866"},
+      {"type a\xFF", "bad.zqs:1: the text is not valid UTF-8"},
+      {"type \xD0", "bad.zqs:1: the text is not valid UTF-8"},
+      {"type \xC0\x81", "bad.zqs:1: the text is not valid UTF-8"},
+      {"screenshot", "bad.zqs:1: screenshot takes one file name"},
+      {"screenshot a.png b.png", "bad.zqs:1: screenshot takes one file name"},
+      {"screenshot menu.bmp", "bad.zqs:1: the screenshot file \"menu.bmp\" needs a name ending in .png"},
+      {"screenshot .png", "bad.zqs:1: the screenshot file \".png\" needs a name ending in .png"},
+      {"screenshot /tmp/menu.png", "bad.zqs:1: the screenshot file \"/tmp/menu.png\" must be relative"},
+      {"screenshot shots/../../menu.png",
+       "bad.zqs:1: the screenshot file \"shots/../../menu.png\" must stay inside"},
+      {"screenshot a.png\nkey a\nscreenshot ./a.png",
+       "bad.zqs:3: the screenshot \"./a.png\" is already taken on line 1"},
+      {"close now", "bad.zqs:1: close takes nothing after it"},
+      {"# e2e: shimmer 18", "bad.zqs:1: unknown e2e directive"},
+      {"# e2e: may-flicker", "bad.zqs:1: may-flicker takes text rows"},
+      {"# e2e: may-flicker 26", "bad.zqs:1: \"26\" is not a row or a range of them (1-25"},
+      {"# e2e: may-flicker 5-3", "bad.zqs:1: \"5-3\" is not a row"},
+      {"# e2e: may-flicker 18 0-10", "bad.zqs:1: \"0-10\" is not a column or a range of them (1-80"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = errorOf(c.script);
+    EXPECT_TRUE(message.starts_with(c.expected)) << "script: " << c.script << "\nmessage: " << message;
+  }
+}
+
+TEST(ReplayScriptTest, AnUnknownKeyListsTheAcceptedNames) {
+  const std::string message = errorOf("key Entr");
+  for (const char* name : {"Enter", "Esc", "Backspace", "Tab", "F12", "PageDown", "Pause", "Break", "Shift",
+                           "KeypadEnter", " a ", " z ", " 9 0"})
+    EXPECT_NE(message.find(name), std::string::npos) << name << " missing from:\n" << message;
+}
+
+TEST(ReplayScriptTest, CommentsBlankLinesAndATrailingCommentAreIgnored) {
+  const auto script =
+      parseScript("\xEF\xBB\xBF# a demo\n\n   \n  key Enter   # start\r\nkey\tEsc\n", "ok.zqs");
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].line, 4);
+  EXPECT_EQ(script.steps[1].line, 5);
+  EXPECT_EQ(groupsOf(script), (std::vector<std::vector<KeyEvent>>{{press(13, 0x1C)}, {press(27, 0x01)}}));
+}
+
+// ---- Keys ----
+
+struct KeyCase {
+  const char* name;
+  KeyEvent event;
+};
+
+TEST(ReplayScriptTest, KeyNamesAndCombinationsMakeThePressesOfAPcKeyboard) {
+  const KeyCase cases[] = {
+      {"a", press('a', 0x1E)},
+      {"A", press('a', 0x1E)},  // names ignore case: the A key, not a capital
+      {"Shift+a", press('A', 0x1E)},
+      {"shift+A", press('A', 0x1E)},
+      {"1", press('1', 0x02)},
+      {"Shift+1", press('!', 0x02)},
+      {"Enter", press(13, 0x1C)},
+      {"Ctrl+Enter", press(10, 0x1C)},
+      {"Esc", press(27, 0x01)},
+      {"Backspace", press(8, 0x0E)},
+      {"Ctrl+Backspace", press(127, 0x0E)},
+      {"Tab", press(9, 0x0F)},
+      {"Shift+Tab", press(0, 0x0F)},
+      {"Space", press(' ', 0x39)},
+      {"Ctrl+c", press(3, 0x2E)},
+      {"Ctrl+a", press(1, 0x1E)},
+      {"Alt+x", press(0, 0x2D)},
+      {"Alt+1", press(0, 0x78)},
+      {"F1", press(0, 0x3B)},
+      {"Shift+F1", press(0, 0x54)},
+      {"Ctrl+F10", press(0, 0x67)},
+      {"Alt+F10", press(0, 0x71)},
+      {"F11", press(0, 0x85)},
+      {"F12", press(0, 0x86)},
+      {"Alt+F12", press(0, 0x8C)},
+      {"Up", press(0, 0x48)},
+      {"Home", press(0, 0x47)},
+      {"Ctrl+Left", press(0, 0x73)},
+      {"Delete", press(0, 0x53)},
+      {"Keypad7", press(0, 0x47)},  // Num Lock starts off
+      {"Pause", {Kind::Pause, 0, 0}},
+      {"Break", {Kind::Pause, 0, 0}},
+      {"Ctrl+Pause", {Kind::CtrlBreak, 0, 0}},
+      {"Ctrl+Break", {Kind::CtrlBreak, 0, 0}},
+      {"Shift", {Kind::KeyDown, 0, 0}},
+      {"RightCtrl", {Kind::KeyDown, 0, 0}},
+      {"Alt", {Kind::KeyDown, 0, 0}},
+      {"Alt+Enter", press(0, 0x1C)},
+  };
+  for (const auto& c : cases) {
+    const auto script = parseScript(std::string("key ") + c.name, "keys.zqs");
+    const auto groups = groupsOf(script);
+    ASSERT_EQ(groups.size(), 1u) << c.name;
+    EXPECT_EQ(groups[0], std::vector<KeyEvent>{c.event}) << c.name;
+  }
+}
+
+TEST(ReplayScriptTest, CapsLockAndNumLockToggleForTheKeysAfterThem) {
+  const auto script = parseScript(
+      "key a CapsLock a Shift+a CapsLock a\n"
+      "key Keypad7 NumLock Keypad7 Shift+Keypad7 Ctrl+NumLock Keypad7 NumLock Keypad7\n",
+      "locks.zqs");
+  const std::vector<std::vector<KeyEvent>> expected = {
+      {press('a', 0x1E)},      {{Kind::KeyDown, 0, 0}}, {press('A', 0x1E)}, {press('a', 0x1E)},
+      {{Kind::KeyDown, 0, 0}}, {press('a', 0x1E)},      {press(0, 0x47)},  // Home
+      {{Kind::KeyDown, 0, 0}}, {press('7', 0x47)},      {press(0, 0x47)},  // Shift undoes Num Lock
+      {{Kind::Pause, 0, 0}},  // Ctrl+NumLock is Pause and leaves Num Lock on
+      {press('7', 0x47)},      {{Kind::KeyDown, 0, 0}}, {press(0, 0x47)},
+  };
+  EXPECT_EQ(groupsOf(script), expected);
+}
+
+TEST(ReplayScriptTest, KeyMakesOneGroupPerPressAndAheadOneForAll) {
+  const auto script = parseScript("key 1 2\nahead 3 Esc\n", "groups.zqs");
+  const std::vector<std::vector<KeyEvent>> expected = {
+      {press('1', 0x02)}, {press('2', 0x03)}, {press('3', 0x04), press(27, 0x01)}};
+  EXPECT_EQ(groupsOf(script), expected);
+}
+
+TEST(ReplayScriptTest, TypedTextIsOnePressPerCharacterOnTheUsAndRussianLayouts) {
+  const auto script = parseScript("type Да, bdac! #1 №\n", "type.zqs");
+  const std::vector<std::vector<KeyEvent>> expected = {
+      {press(cp866("Д").bytes[0], 0x26)},  // Д is on the L key
+      {press(cp866("а").bytes[0], 0x21)},  // а on F
+      {press(',', 0x33)},
+      {press(' ', 0x39)},
+      {press('b', 0x30)},
+      {press('d', 0x20)},
+      {press('a', 0x1E)},
+      {press('c', 0x2E)},
+      {press('!', 0x02)},
+      {press(' ', 0x39)},
+      {press('#', 0x04)},  // comment signs are typed
+      {press('1', 0x02)},
+      {press(' ', 0x39)},
+      {press(cp866("№").bytes[0], 0)},  // no key types it: as text without a key
+  };
+  EXPECT_EQ(groupsOf(script), expected);
+}
+
+TEST(ReplayScriptTest, WaitsInSecondsAndTimerTicks) {
+  struct Case {
+    const char* line;
+    Micros micros;
+  };
+  const Case cases[] = {
+      {"wait 0.5", 500'000},
+      {"wait 2", 2'000'000},
+      {"wait .25", 250'000},
+      {"wait 1.000001", 1'000'001},
+      {"wait 0", 0},
+      {"wait 86400", 86'400'000'000},
+      // n * 65536/1193182 s, rounded up to the microsecond
+      {"wait 1 tick", 54'926},
+      {"wait 18 ticks", 988'658},
+      {"wait 182 ticks", 9'996'424},
+  };
+  for (const auto& c : cases) {
+    const auto script = parseScript(c.line, "wait.zqs");
+    ASSERT_EQ(script.steps.size(), 1u) << c.line;
+    EXPECT_EQ(std::get<Wait>(script.steps[0].action).duration, c.micros) << c.line;
+  }
+}
+
+TEST(ReplayScriptTest, StepsAsJsonGiveCanonicalNamesAndTheRegionsThatMayFlicker) {
+  const auto script = parseScript(
+      "key ctrl+ALT+delete break a\n"
+      "ahead shift+f1 Esc\n"
+      "type say \"hi\" \\ ok\n"
+      "hold backspace 4\n"
+      "wait 1.5\n"
+      "# e2e: may-flicker 18 32-46\n"
+      "# e2e: may-flicker 3-4\n"
+      "screenshot title.png\n"
+      "# e2e: may-flicker off\n"
+      "screenshot shots/menu.png\n"
+      "close\n",
+      "json.zqs");
+  EXPECT_EQ(stepsAsJson(script),
+            "{\"line\":1,\"command\":\"key\",\"keys\":[\"Ctrl+Alt+Delete\",\"Pause\",\"a\"]}\n"
+            "{\"line\":2,\"command\":\"ahead\",\"keys\":[\"Shift+F1\",\"Esc\"]}\n"
+            "{\"line\":3,\"command\":\"type\",\"text\":\"say \\\"hi\\\" \\\\ ok\"}\n"
+            "{\"line\":4,\"command\":\"hold\",\"key\":\"Backspace\",\"count\":4}\n"
+            "{\"line\":5,\"command\":\"wait\",\"micros\":1500000}\n"
+            "{\"line\":8,\"command\":\"screenshot\",\"file\":\"title.png\",\"mayFlicker\":[[18,18,32,46],[3,"
+            "4,1,80]]}\n"
+            "{\"line\":10,\"command\":\"screenshot\",\"file\":\"shots/menu.png\",\"mayFlicker\":[]}\n"
+            "{\"line\":11,\"command\":\"close\"}\n");
+}
+
+TEST(ReplayScriptTest, AMissingFileIsAnErrorNamingIt) {
+  try {
+    loadScript("/nonexistent/demo.zqs");
+    FAIL() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/demo.zqs: cannot be read");
+  }
+}
+
+// ---- Running ----
+
+// Records when each press arrived, by the program's own clock.
+struct Arrival {
+  Micros at;
+  console::KeyString key;
+  std::size_t stillWaiting;  // presses in the queue behind it
+};
+
+class ReplayRunTest : public ::testing::Test {
+ protected:
+  RunResult run(std::string_view text, const Program& program) {
+    return runScript(parseScript(text, "run.zqs"), options, program);
+  }
+
+  // Polls like a menu and notes every key it gets, until Esc.
+  Program pollingLoop() {
+    return [this](console::Console& c, ProgramState&) {
+      c.setGraphicsMode();
+      for (;;) {
+        auto k = c.pollKey();
+        if (k.empty()) continue;
+        arrivals.push_back({c.clock().now(), k, c.keyboard().waiting()});
+        if (console::textEquals(k, cp866("\x1b"))) c.endProgram();
+      }
+    };
+  }
+
+  RunOptions options;
+  std::vector<Arrival> arrivals;
+};
+
+TEST_F(ReplayRunTest, KeyPressesArriveAtLooksOfTheirOwnAndAheadTogether) {
+  auto result = run("key a b\nahead c d\nkey Esc\n", pollingLoop());
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(arrivals.size(), 5u);
+  const std::size_t waitingBehind[] = {0, 0, 1, 0, 0};  // only d came with c
+  for (std::size_t i = 0; i < arrivals.size(); ++i)
+    EXPECT_EQ(arrivals[i].stillWaiting, waitingBehind[i]) << i;
+}
+
+TEST_F(ReplayRunTest, APressAfterAWaitArrivesAtThatMomentIntoAPause) {
+  struct Case {
+    const char* script;
+    Micros afterFirstKey;
+  };
+  const Case cases[] = {
+      {"key x\nwait 0.5\nkey y\n", 500'000},
+      {"key x\nwait 0.25\nwait 0.25\nkey y\n", 500'000},
+      {"key x\nwait 18 ticks\nkey y\n", 988'658},
+      {"key x\nwait 3.5\nkey y\n", 3'500'000},  // longer than the runner lets a program idle
+      {"key x\nwait 0.5\nscreenshot a.png\nwait 0.5\nkey y\n", 1'000'000},
+  };
+  options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
+  for (const auto& c : cases) {
+    Micros first = 0, second = 0;
+    const auto result = run(c.script, [&](console::Console& con, ProgramState&) {
+      con.setGraphicsMode();
+      con.pause(0);
+      first = con.clock().now();
+      con.pause(0);
+      second = con.clock().now();
+      con.endProgram();
+    });
+    EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << c.script;
+    EXPECT_EQ(second - first, c.afterFirstKey) << c.script;
+  }
+}
+
+TEST_F(ReplayRunTest, APressComesAfterTheLookForInputThatTookTheOneBefore) {
+  // A key pressed while a pause waits ends it; so does the next key, in
+  // the next pause: neither was typed before its pause began.
+  std::vector<Micros> lengths;
+  const auto result = run("key Shift a Esc\n", [&](console::Console& c, ProgramState&) {
+    c.setGraphicsMode();
+    for (int i = 0; i < 3; ++i) {
+      const Micros start = c.clock().now();
+      c.pause(1);
+      lengths.push_back(c.clock().now() - start);
+    }
+    c.endProgram();
+  });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(lengths.size(), 3u);
+  for (auto length : lengths) EXPECT_LT(length, 1000) << length;
+}
+
+TEST_F(ReplayRunTest, APressAfterAWaitReachesAPollingLoopAtItsFirstPollFromThen) {
+  const auto result = run("wait 2\nkey Esc\n", pollingLoop());
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_GE(arrivals[0].at, 2'000'000);
+  EXPECT_LE(arrivals[0].at, 2'000'000 + console::cost::kPoll);
+}
+
+TEST_F(ReplayRunTest, AHeldKeyRepeatsAfterTheDelayAtTheRepeatRate) {
+  std::vector<Micros> ends;
+  const auto result = run("hold a 3\nkey Esc\n", [&](console::Console& c, ProgramState&) {
+    c.setGraphicsMode();
+    for (int i = 0; i < 4; ++i) {
+      c.pause(0);
+      ends.push_back(c.clock().now());
+    }
+    c.endProgram();
+  });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(ends.size(), 4u);
+  EXPECT_EQ(ends[1] - ends[0], Hold::kDelay);
+  EXPECT_EQ(ends[2] - ends[1], Hold::kPeriod);
+  EXPECT_EQ(ends[3] - ends[2], 1);  // Esc comes once the last repeat has arrived
+}
+
+TEST_F(ReplayRunTest, RepeatsOfAKeyHeldWhileTheProgramIsBusyWaitInTheQueue) {
+  const auto result = run("hold 1 4\nkey Esc\n", [&](console::Console& c, ProgramState&) {
+    c.setGraphicsMode();
+    while (c.pollKey().empty()) {
+    }
+    c.clock().spend(2'000'000);  // busy past every repeat
+    c.keyboard().fetchEvents();
+    arrivals.push_back({c.clock().now(), {}, c.keyboard().waiting()});
+    c.endProgram();
+  });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals[0].stillWaiting, 3u);
+}
+
+TEST_F(ReplayRunTest, HowARunEnds) {
+  struct Case {
+    const char* script;
+    RunResult::End end;
+    std::size_t stepsDone;
+  };
+  const Case cases[] = {
+      {"key Esc\n", RunResult::End::ProgramEnded, 1},
+      {"key Esc\nkey a\nscreenshot late.png\n", RunResult::End::ProgramEnded, 1},
+      {"ahead Esc a\n", RunResult::End::ProgramEnded, 1},
+      {"close\n", RunResult::End::ProgramEnded, 1},
+      {"key a\n", RunResult::End::ScriptExhausted, 1},
+      {"", RunResult::End::ScriptExhausted, 0},
+  };
+  options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
+  for (const auto& c : cases) {
+    const auto result = runScript(parseScript(c.script, "end.zqs"), options);
+    EXPECT_EQ(result.end, c.end) << c.script;
+    EXPECT_EQ(result.exitStatus, 0) << c.script;
+    EXPECT_EQ(result.stepsDone, c.stepsDone) << c.script;
+  }
+}
+
+TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) {
+  std::map<std::string, platform::IndexedFrame> shots;
+  options.onScreenshot = [&](const Step& step, const platform::IndexedFrame& frame) {
+    shots[std::get<Screenshot>(step.action).file] = frame;
+  };
+  run("screenshot before.png\nkey x\nscreenshot after.png\nkey Esc\n",
+      [](console::Console& c, ProgramState&) {
+        c.setGraphicsMode();
+        for (;;) {
+          const auto k = c.pollKey();
+          if (console::textEquals(k, cp866("x"))) c.printText(cp866("X"), console::ItemEnd::Join);
+          if (console::textEquals(k, cp866("\x1b"))) c.endProgram();
+        }
+      });
+  ASSERT_EQ(shots.count("before.png"), 1u);
+  ASSERT_EQ(shots.count("after.png"), 1u);
+  auto litInFirstCell = [](const platform::IndexedFrame& f) {
+    platform::Glyph lit{};
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (f[static_cast<std::size_t>(y * 640 + x)]) lit[static_cast<std::size_t>(y)] |= 0x80 >> x;
+    return lit;
+  };
+  EXPECT_EQ(litInFirstCell(shots["before.png"]), platform::Glyph{});
+  EXPECT_EQ(litInFirstCell(shots["after.png"]), platform::kFont8x14['X']);
+}
+
+TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
+  // A loop that polls before it draws, as the menu does: at its first look
+  // the screen is still empty. A loop that draws something new on every
+  // pass never settles; it is taken after two seconds all the same.
+  struct Case {
+    const char* name;
+    bool changesEveryPass;
+    Micros latest;
+  };
+  const Case cases[] = {{"settles", false, 4 * console::cost::kPoll}, {"never settles", true, 2'100'000}};
+  for (const auto& c : cases) {
+    console::Console* shown = nullptr;
+    Micros takenAt = -1;
+    platform::Glyph firstCell{};
+    options.onScreenshot = [&](const Step&, const platform::IndexedFrame& frame) {
+      takenAt = shown->clock().now();
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (frame[static_cast<std::size_t>(y * 640 + x)])
+            firstCell[static_cast<std::size_t>(y)] |= 0x80 >> x;
+    };
+    const auto result = run("screenshot a.png\nkey Esc\n", [&](console::Console& con, ProgramState&) {
+      shown = &con;
+      con.setGraphicsMode();
+      for (int pass = 0;; ++pass) {
+        if (console::textEquals(con.pollKey(), cp866("\x1b"))) con.endProgram();
+        con.locate(1, 1);
+        con.printText(cp866("M"), console::ItemEnd::Join);
+        if (c.changesEveryPass) con.printNumber(static_cast<float>(pass), console::ItemEnd::Join);
+      }
+    });
+    EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << c.name;
+    EXPECT_EQ(firstCell, platform::kFont8x14['M']) << c.name;
+    EXPECT_GT(takenAt, 0) << c.name;
+    EXPECT_LE(takenAt, c.latest) << c.name;
+  }
+}
+
+class ReplayFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("zuh-replay-test-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  static std::string contents(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(ReplayFilesTest, TheSameScriptWritesTheSameBytesEveryRun) {
+  const auto script = parseScript("key Space\nscreenshot menu.png\nkey Esc\n", "menu.zqs");
+  for (const char* sub : {"first", "second"}) {
+    RunOptions options;
+    options.outputDirectory = dir / sub;
+    const auto result = runScript(script, options);
+    EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+    EXPECT_EQ(result.written, std::vector<std::filesystem::path>{dir / sub / "menu.png"});
+  }
+  const auto first = contents(dir / "first" / "menu.png");
+  EXPECT_GT(first.size(), 100u);
+  EXPECT_TRUE(first.starts_with("\x89PNG"));
+  EXPECT_EQ(first, contents(dir / "second" / "menu.png"));
+}
+
+TEST_F(ReplayFilesTest, AScreenshotThatCannotBeWrittenIsAnErrorAndLeavesNothingBehind) {
+  std::ofstream(dir / "file") << "not a directory";
+  const auto script = parseScript("key Space\nscreenshot menu.png\nkey Esc\n", "menu.zqs");
+  for (const auto& out : {dir / "file", dir / "file" / "sub"}) {
+    RunOptions options;
+    options.outputDirectory = out;
+    try {
+      runScript(script, options);
+      ADD_FAILURE() << "no error for " << out;
+    } catch (const ScriptError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("menu.zqs:2: cannot write the screenshot: ")) << e.what();
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"file"});
+}
+
+TEST(GlyphSheetTest, HoldsEveryGlyphInItsCellWhiteOnBlack) {
+  const auto sheet = glyphSheet();
+  ASSERT_EQ(sheet.size(), static_cast<std::size_t>(kGlyphSheetWidth * kGlyphSheetHeight));
+  for (int b = 0; b < 256; ++b) {
+    platform::Glyph lit{};
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const auto p = sheet[static_cast<std::size_t>((b / 16 * 14 + y) * kGlyphSheetWidth + b % 16 * 8 + x)];
+        ASSERT_TRUE(p == 0 || p == 15) << b;
+        if (p) lit[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+      }
+    EXPECT_EQ(lit, platform::kFont8x14[static_cast<std::size_t>(b)]) << "byte " << b;
+  }
+}
+
+}  // namespace
+}  // namespace zuh::replay

@@ -1,0 +1,106 @@
+// zuhquiz-replay: plays a script of key presses into the game without a
+// window, on a virtual clock, and writes what the screen shows as PNG files.
+// For recording a demo, reporting a bug, the README's pictures and the tests.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "tools/replay/replay_runner.h"
+#include "tools/replay/replay_script.h"
+
+namespace {
+
+// Exit statuses of the runner's own; a program that ends gives its own.
+constexpr int kProgramFailed = 1;
+constexpr int kBadInput = 2;
+constexpr int kScriptExhausted = 3;
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  zuhquiz-replay SCRIPT.zqs [--out DIR]  play the script; screenshots go into DIR (default: .)\n"
+    "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
+    "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
+    "Exit status: the program's own when it ends (0); 3 when the script ran out while the program\n"
+    "still waited for input; 2 for a bad command line, script or screenshot path; 1 when the\n"
+    "program failed.\n";
+
+int usageError(const std::string& why) {
+  std::fprintf(stderr, "zuhquiz-replay: %s\n%s", why.c_str(), kUsage);
+  return kBadInput;
+}
+
+double seconds(zuh::platform::Micros t) { return static_cast<double>(t) / 1e6; }
+
+int play(const std::string& scriptPath, const std::string& outDir) {
+  const auto script = zuh::replay::loadScript(scriptPath);
+  zuh::replay::RunOptions options;
+  options.outputDirectory = outDir;
+  const auto result = zuh::replay::runScript(script, options);
+  for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
+  if (result.end == zuh::replay::RunResult::End::ScriptExhausted) {
+    std::printf(
+        "zuhquiz-replay: the script is exhausted: the program still waits for input after its last "
+        "command (at %.3f s of virtual time)\n",
+        seconds(result.endTime));
+    return kScriptExhausted;
+  }
+  std::fflush(stdout);
+  if (result.stepsDone < script.steps.size())
+    std::fprintf(stderr, "zuhquiz-replay: note: the program ended before %s:%d was played\n",
+                 script.fileName.c_str(), script.steps[result.stepsDone].line);
+  std::printf("zuhquiz-replay: the program ended with exit status %d after %.3f s of virtual time\n",
+              result.exitStatus, seconds(result.endTime));
+  return result.exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string script, outDir = ".", glyphSheet;
+  bool steps = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--out" || arg == "--glyph-sheet") {
+      if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
+      (arg == "--out" ? outDir : glyphSheet) = argv[++i];
+    } else if (arg == "--steps") {
+      steps = true;
+    } else if (arg.starts_with("-")) {
+      return usageError("unknown option " + std::string(arg));
+    } else if (script.empty()) {
+      script = arg;
+    } else {
+      return usageError("one script at a time");
+    }
+  }
+  if (!glyphSheet.empty()) {
+    if (!script.empty() || steps) return usageError("--glyph-sheet takes no script");
+    try {
+      zuh::replay::writeGlyphSheet(glyphSheet);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
+      return kBadInput;
+    }
+    std::printf("zuhquiz-replay: wrote %s\n", glyphSheet.c_str());
+    return 0;
+  }
+  try {
+    if (script.empty()) return usageError("no script given");
+    if (steps) {
+      std::fputs(zuh::replay::stepsAsJson(zuh::replay::loadScript(script)).c_str(), stdout);
+      return 0;
+    }
+    return play(script, outDir);
+  } catch (const zuh::replay::ScriptError& e) {
+    std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
+    return kBadInput;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zuhquiz-replay: the program failed: %s\n", e.what());
+    return kProgramFailed;
+  }
+}

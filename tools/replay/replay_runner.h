@@ -1,0 +1,46 @@
+#pragma once
+// Plays a replay script into the real program on the headless backend, with
+// a virtual clock: the same script gives the same run, at once.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "console/console.h"
+#include "shell/program_state.h"
+#include "tools/replay/replay_script.h"
+
+namespace zuh::replay {
+
+// What runs: the whole program, or for tests a part of it.
+using Program = std::function<void(console::Console&, ProgramState&)>;
+
+struct RunOptions {
+  // Where screenshots go; missing directories are made.
+  std::filesystem::path outputDirectory = ".";
+  // Receives each screenshot instead of a file being written, when set.
+  std::function<void(const Step&, const platform::IndexedFrame&)> onScreenshot;
+};
+
+struct RunResult {
+  enum class End { ProgramEnded, ScriptExhausted };
+  End end = End::ProgramEnded;
+  int exitStatus = 0;         // ProgramEnded: the program's exit status
+  Micros endTime = 0;         // virtual time when the run ended
+  std::size_t stepsDone = 0;  // fewer than the script has when the program ended first
+  std::vector<std::filesystem::path> written;
+};
+
+// Runs `program` with the script's input. Throws ScriptError when a
+// screenshot cannot be written; whatever the program throws passes through.
+RunResult runScript(const Script& script, const RunOptions& options, const Program& program);
+RunResult runScript(const Script& script, const RunOptions& options);  // the whole program
+
+// All 256 glyphs, white on colour 0, in a 16x16 grid of 8x14 cells without
+// gaps, the byte 0x00 at the top left and 0x01 to its right: 128x224 pixels.
+inline constexpr int kGlyphSheetWidth = 128;
+inline constexpr int kGlyphSheetHeight = 224;
+std::vector<std::uint8_t> glyphSheet();
+void writeGlyphSheet(const std::filesystem::path& path);
+
+}  // namespace zuh::replay
