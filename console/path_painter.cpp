@@ -372,7 +372,6 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   FillStats stats;
   while (!queue.empty()) {
     const Search search = queue.pop();
-    ++stats.searches;
     const Direction d = search.direction;
     const int newRow = search.row + static_cast<int>(d);
     if (newRow < 0 || newRow >= kHeight) continue;

@@ -32,7 +32,6 @@ struct FillLimits {
 
 struct FillStats {
   std::size_t peakPending = 0;  // the longest the queue of searches grew
-  std::size_t searches = 0;     // searches taken from the queue
 };
 
 // floodFill, reporting what its queue needed.
