@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/cp866_text.h"
+#include "console/fatal_error.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/machine_clock.h"
@@ -34,9 +35,19 @@ class Console {
   [[noreturn]] void endProgram() { keyboard_.endProgram(); }
 
   // Paths and fills
-  void drawPath(Cp866View path) { console::drawPath(screen_, path); }
+  void drawPath(Cp866View path) {
+    try {
+      console::drawPath(screen_, path);
+    } catch (const FatalError& e) {
+      reportFatalError(screen_, keyboard_, e.message());
+    }
+  }
   void floodFill(std::int16_t x, std::int16_t y, int fillColor, int borderColor) {
-    console::floodFill(screen_, x, y, fillColor, borderColor);
+    try {
+      console::floodFill(screen_, x, y, fillColor, borderColor);
+    } catch (const FatalError& e) {
+      reportFatalError(screen_, keyboard_, e.message());
+    }
   }
 
   // Line input

@@ -105,6 +105,8 @@ KeyString Keyboard::pollKey() {
 }
 
 void Keyboard::pause(std::int32_t seconds) {
+  // Keys pressed before the call and not yet fetched were already waiting.
+  fetchEvents();
   const auto before = keyDowns_;
   Micros until = platform::kForever;
   if (seconds >= 1 && seconds <= 131071) {

@@ -21,7 +21,7 @@ using platform::Micros;
 namespace cost {
 inline constexpr Micros kCell = 100;       // one character cell drawn
 inline constexpr Micros kCursor = 40;      // locate, setColor and the like
-inline constexpr Micros kPoll = 10000;     // a keyboard poll with the loop test around it
+inline constexpr Micros kPoll = 15000;     // a keyboard poll with the loop test around it
 inline constexpr Micros kScroll = 3000;    // the text window moved up one row
 inline constexpr Micros kClear = 6000;     // the whole screen cleared
 inline constexpr Micros kPixelRun = 1;     // per pixel of a line or a fill run

@@ -2,9 +2,33 @@
 
 namespace zuh {
 
-// Placeholders until the title screen lands: the program goes straight on to
-// the menu.
-void drawLogo(console::Console&) {}
-void runTitleScreen(console::Console&, ProgramState&) {}
+using console::cp866;
+using console::ItemEnd;
+
+void drawLogo(console::Console& console) {
+  console.drawPath(cp866("C15"));
+  for (const LogoLetter& letter : logoLetters) console.drawPath(letter.path);
+  for (const LogoLetter& letter : logoLetters)
+    console.floodFill(letter.seedX, letter.seedY, letter.fillColor, kLogoBorderColor);
+}
+
+void runTitleScreen(console::Console& console, ProgramState& state) {
+  console.locate(1, 29);
+  console.setColor(14);
+  console.printText(cp866("Пушистый  холодильник"), ItemEnd::NewLine);
+  drawLogo(console);
+  // No delay in a pass: the caption is red but for the instant between the
+  // two prints, and that instant, caught by the display now and then, is
+  // its flicker.
+  while (state.lastKey.empty()) {
+    state.lastKey = console.pollKey();
+    console.locate(18, 32);
+    console.setColor(15);
+    console.printText(cp866("P R E S E N T S"), ItemEnd::NewLine);
+    console.setColor(4);
+    console.locate(18, 32);
+    console.printText(cp866("P R E S E N T S"), ItemEnd::NewLine);
+  }
+}
 
 }  // namespace zuh

@@ -174,7 +174,7 @@ TEST_F(LineInputTest, EnterAloneGivesTheEmptyText) {
 }
 
 TEST_F(LineInputTest, AKeyThatCutAPauseShortIsTheFirstKeyOfTheLine) {
-  enter();
+  platform.scheduleAt(500'000, key(PcKey::Enter));  // half a second into the pause
   ASSERT_EQ(run([&] {
               console.setGraphicsMode();
               console.locate(10, 1);

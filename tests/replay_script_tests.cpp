@@ -407,10 +407,13 @@ TEST_F(ReplayRunTest, HowARunEnds) {
     RunResult::End end;
     std::size_t stepsDone;
   };
+  // The whole program: the first key ends the title screen, and Esc at the
+  // menu ends the program.
   const Case cases[] = {
-      {"key Esc\n", RunResult::End::ProgramEnded, 1},
-      {"key Esc\nkey a\nscreenshot late.png\n", RunResult::End::ProgramEnded, 1},
-      {"ahead Esc a\n", RunResult::End::ProgramEnded, 1},
+      {"key Space\nkey Esc\n", RunResult::End::ProgramEnded, 2},
+      {"key Space\nkey Esc\nkey a\nscreenshot late.png\n", RunResult::End::ProgramEnded, 2},
+      {"ahead Space Esc a\n", RunResult::End::ProgramEnded, 1},
+      {"key Esc\n", RunResult::End::ScriptExhausted, 1},
       {"close\n", RunResult::End::ProgramEnded, 1},
       {"key a\n", RunResult::End::ScriptExhausted, 1},
       {"", RunResult::End::ScriptExhausted, 0},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -100,16 +101,95 @@ SDL_Rect pictureRect(int w, int h) {
 
 constexpr int kBellRate = 22050;
 
+bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
+  const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+  return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
+}
+
 }  // namespace
 
 struct SdlPlatform::Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   SDL_AudioDeviceID audio = 0;
   bool audioTried = false;
-  std::array<Uint32, kScreenWidth * kScreenHeight> argb{};
+  IndexedFrame shown{};  // the picture in the window
+  // The surface drawn last: a new one (after a resize) is drawn whole.
+  SDL_Surface* surface = nullptr;
+  int surfaceW = 0;
+  int surfaceH = 0;
+
+  void show(int firstRow, int endRow, bool whole);
 };
+
+// Draws the picture rows firstRow to endRow - 1 into the window's own
+// surface, scaled by whole source pixels, and sends only the window rows
+// that show them to the display. A screen that changes a caption many times
+// a second thus costs a band of rows, not a scaled copy of the window.
+void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s) return;
+  if (s != surface || s->w != surfaceW || s->h != surfaceH) whole = true;
+  surface = s, surfaceW = s->w, surfaceH = s->h;
+  if (whole) firstRow = 0, endRow = kScreenHeight;
+  const SDL_Rect pic = pictureRect(s->w, s->h);
+  if (pic.w <= 0 || pic.h <= 0) return;
+  // Each window pixel shows the picture pixel under its centre: window row
+  // pic.y + d shows picture row (2d + 1) * kScreenHeight / (2 * pic.h).
+  auto firstWindowRow = [&](int row) {
+    const int twice = 2 * row * pic.h - kScreenHeight;
+    return pic.y + (twice <= 0 ? 0 : (twice + 2 * kScreenHeight - 1) / (2 * kScreenHeight));
+  };
+  const int top = firstWindowRow(firstRow);
+  const int bottom = firstWindowRow(endRow);
+
+  if (s->format->BytesPerPixel != 4) {
+    // Uncommon depths: SDL converts and scales the whole picture.
+    SDL_Surface* argb =
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return;
+    auto* out = static_cast<Uint32*>(argb->pixels);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        out[y * argb->pitch / 4 + x] =
+            0xFF000000u | kEgaPalette[shown[static_cast<std::size_t>(y * kScreenWidth + x)] & 15];
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Rect dst = pic;
+    SDL_BlitScaled(argb, nullptr, s, &dst);
+    SDL_FreeSurface(argb);
+    SDL_UpdateWindowSurface(window);
+    return;
+  }
+
+  if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  std::array<Uint32, 16> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = SDL_MapRGB(s->format, (kEgaPalette[i] >> 16) & 0xFF, (kEgaPalette[i] >> 8) & 0xFF,
+                            kEgaPalette[i] & 0xFF);
+  std::vector<int> column(static_cast<std::size_t>(pic.w));
+  for (int dx = 0; dx < pic.w; ++dx)
+    column[static_cast<std::size_t>(dx)] = (2 * dx + 1) * kScreenWidth / (2 * pic.w);
+  int lastSource = -1;
+  Uint32* lastOut = nullptr;
+  for (int dy = top; dy < bottom; ++dy) {
+    const int sy = (2 * (dy - pic.y) + 1) * kScreenHeight / (2 * pic.h);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + dy * s->pitch) + pic.x;
+    if (sy == lastSource) {
+      std::memcpy(out, lastOut, static_cast<std::size_t>(pic.w) * 4);
+    } else {
+      const std::uint8_t* in = shown.data() + static_cast<std::size_t>(sy) * kScreenWidth;
+      for (int dx = 0; dx < pic.w; ++dx) out[dx] = colours[in[column[static_cast<std::size_t>(dx)]] & 15];
+    }
+    lastSource = sy, lastOut = out;
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else if (bottom > top) {
+    const SDL_Rect band{pic.x, top, pic.w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window, &band, 1);
+  }
+}
 
 SdlPlatform::SdlPlatform(const std::string& title) : sdl_(std::make_unique<Sdl>()) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -127,17 +207,12 @@ SdlPlatform::SdlPlatform(const std::string& title) : sdl_(std::make_unique<Sdl>(
   if (!sdl_->window) throw std::runtime_error(std::string("SDL could not open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(sdl_->window, 320, 240);
 
-  // Software rendering is cheap where there is no GPU, and the picture is
-  // small; a user may still choose a driver with SDL_RENDER_DRIVER.
-  const Uint32 flags = SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? 0u : Uint32{SDL_RENDERER_SOFTWARE};
-  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, flags);
-  if (!sdl_->renderer) throw std::runtime_error(std::string("SDL could not render: ") + SDL_GetError());
-  sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    kScreenWidth, kScreenHeight);
-  if (!sdl_->texture) throw std::runtime_error(std::string("SDL could not make a texture: ") + SDL_GetError());
-  SDL_SetTextureScaleMode(sdl_->texture, SDL_ScaleModeNearest);
+  // The picture goes straight into the window's own surface (no renderer):
+  // cheap where there is no GPU, and it lets a frame send only the rows
+  // that changed.
+  if (!SDL_GetWindowSurface(sdl_->window))
+    throw std::runtime_error(std::string("SDL could not draw in the window: ") + SDL_GetError());
   SDL_StartTextInput();
-  for (auto& p : sdl_->argb) p = 0xFF000000u;
   redraw();
 }
 
@@ -146,8 +221,6 @@ SdlPlatform::~SdlPlatform() { shutdown(); }
 void SdlPlatform::shutdown() {
   if (!sdl_) return;
   if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
-  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
-  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   SDL_Quit();
   sdl_.reset();
@@ -164,20 +237,18 @@ void SdlPlatform::sleepUntil(Micros until) {
 
 void SdlPlatform::present(const IndexedFrame& frame) {
   if (!sdl_) return;
-  for (std::size_t i = 0; i < frame.size(); ++i) sdl_->argb[i] = 0xFF000000u | kEgaPalette[frame[i] & 15];
-  SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->argb.data(), kScreenWidth * 4);
-  redraw();
+  int first = 0;
+  while (first < kScreenHeight && sameRow(frame, sdl_->shown, first)) ++first;
+  if (first == kScreenHeight) return;
+  int end = kScreenHeight;
+  while (sameRow(frame, sdl_->shown, end - 1)) --end;
+  const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
+  const std::size_t to = static_cast<std::size_t>(end) * kScreenWidth;
+  std::memcpy(sdl_->shown.data() + from, frame.data() + from, to - from);
+  sdl_->show(first, end, false);
 }
 
-void SdlPlatform::redraw() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
-  const SDL_Rect dst = pictureRect(w, h);
-  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &dst);
-  SDL_RenderPresent(sdl_->renderer);
-}
+void SdlPlatform::redraw() { sdl_->show(0, kScreenHeight, true); }
 
 void SdlPlatform::bell() {
   if (!sdl_) return;
@@ -220,8 +291,11 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
     case SDL_KEYDOWN: {
       flushPendingKey(sink);
       const auto key = pcKeyOf(e.key.keysym.scancode);
-      if (!key) return false;
       const Modifiers mods = modifiersOf(e.key.keysym.mod);
+      // The host may still make text of a key pressed with Ctrl or Alt
+      // (Ctrl+1 as "1", Alt+A as "a"); the press made here is the whole key.
+      swallowText_ = key && (mods.ctrl || mods.alt);
+      if (!key) return false;
       if (mods.alt && (*key == PcKey::Enter || *key == PcKey::KeypadEnter) && !e.key.repeat) {
         const bool full = SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -239,7 +313,10 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
       return true;
     }
     case SDL_TEXTINPUT: {
-      if (SDL_GetModState() & KMOD_ALT) return false;
+      if (swallowText_ || (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL))) {
+        swallowText_ = false;
+        return false;
+      }
       bool any = false;
       for (std::uint8_t b : cp866FromUtf8(e.text.text)) {
         if (pendingKey_) {

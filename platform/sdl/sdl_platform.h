@@ -10,6 +10,8 @@
 //  [X] The bell: a short tone, silent when there is no audio device.
 //  [X] Closing the window, SIGINT and SIGTERM end the program like ESC.
 //  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
+//  [X] A frame redraws and sends to the display only the rows that changed,
+//      so a flickering caption costs a band of the window, not all of it.
 //  [ ] No clipboard, no mouse, no gamepad.
 #include <chrono>
 #include <memory>
@@ -44,6 +46,7 @@ class SdlPlatform final : public Platform {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
   Modifiers pendingMods_;
+  bool swallowText_ = false;  // the text event of a key already delivered
 };
 
 }  // namespace zuh::platform

@@ -1,0 +1,85 @@
+// The flood fill and the logo, with a plain memset of the screen for scale.
+// The screen's bus here keeps no time, so the figures are the host's work
+// alone; BM_LogoOnConsole adds the raster of the real console.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "console/console.h"
+#include "console/path_painter.h"
+#include "console/text_screen.h"
+#include "platform/headless/headless_platform.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+using zuh::console::TextScreen;
+
+struct NoTime final : zuh::console::VideoBus {
+  void beforeVideoWrite() override {}
+  void spend(zuh::platform::Micros) override {}
+};
+
+struct Screen {
+  NoTime bus;
+  zuh::platform::IndexedFrame pixels{};
+  TextScreen screen{bus, pixels};
+  Screen() { screen.setGraphicsMode(); }
+};
+
+void BM_MemsetScreen(benchmark::State& state) {
+  Screen s;
+  std::uint8_t colour = 1;
+  for (auto _ : state) {
+    std::memset(s.pixels.data(), colour, s.pixels.size());
+    colour ^= 3;
+    benchmark::DoNotOptimize(s.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.pixels.size()));
+}
+BENCHMARK(BM_MemsetScreen);
+
+// Every pixel changes on every fill: the colours take turns.
+void BM_FillWholeScreen(benchmark::State& state) {
+  Screen s;
+  int colour = 1;
+  for (auto _ : state) {
+    zuh::console::floodFill(s.screen, 320, 175, colour, 15);
+    colour ^= 3;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.pixels.size()));
+}
+BENCHMARK(BM_FillWholeScreen);
+
+// The three fills of the logo inside outlines drawn once.
+void BM_FillLogo(benchmark::State& state) {
+  Screen s;
+  s.screen.setPenColor(15);
+  for (const auto& letter : zuh::logoLetters) zuh::console::drawPath(s.screen, letter.path);
+  int shift = 0;
+  for (auto _ : state) {
+    for (const auto& letter : zuh::logoLetters)
+      zuh::console::floodFill(s.screen, letter.seedX, letter.seedY, letter.fillColor + shift, 15);
+    shift ^= 8;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillLogo);
+
+// drawLogo whole, outlines and fills, through the console and its raster on
+// the headless backend.
+void BM_LogoOnConsole(benchmark::State& state) {
+  zuh::platform::HeadlessPlatform platform;
+  zuh::console::Console console(platform);
+  console.setGraphicsMode();
+  for (auto _ : state) {
+    console.clearScreen();
+    zuh::drawLogo(console);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LogoOnConsole);
+
+}  // namespace

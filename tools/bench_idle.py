@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""What the game costs while it waits on the main menu: CPU seconds per wall
+second, as a share of one core.
+
+Each run starts the game in an Xvfb server of its own, presses Space to leave
+the title screen, lets the menu settle, then reads the process's utime+stime
+from /proc/PID/stat at the start and end of the measuring window. Prints every
+run and the median; exits with 1 when the median is above the goal.
+
+    tools/bench_idle.py [--game build/zuhquiz] [--runs 5] [--seconds 10] [--goal 1.0]
+
+Needs Xvfb and xdotool (tools/deps.sh installs them with ./test).
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # Fields 14 and 15 of the file (utime, stime); the split starts at field 3.
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
+
+
+def one_run(game, seconds, settle):
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen([game], env=env, stdout=log, stderr=log)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz$"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=20)
+        subprocess.run(["xdotool", "key", "space"], env=env, check=True)  # past the title screen
+        time.sleep(settle)
+        if proc.poll() is not None:
+            raise RuntimeError(f"the game ended early with status {proc.returncode}")
+        wall0, cpu0 = time.monotonic(), cpu_seconds(proc.pid)
+        time.sleep(seconds)
+        wall1, cpu1 = time.monotonic(), cpu_seconds(proc.pid)
+        with open(f"/proc/{proc.pid}/status") as f:
+            rss = next((line.split()[1] for line in f if line.startswith("VmRSS:")), "?")
+        proc.send_signal(signal.SIGTERM)
+        status = proc.wait(timeout=10)
+        if status != 0:
+            raise RuntimeError(f"the game ended with status {status} after SIGTERM")
+        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", default=os.path.join(here, "..", "build", "zuhquiz"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=10.0, help="length of each measuring window")
+    parser.add_argument("--settle", type=float, default=2.0, help="seconds on the menu before measuring")
+    parser.add_argument("--goal", type=float, default=1.0, help="percent of one core")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"bench_idle: {tool} is missing (see tools/deps.sh)")
+    if not os.access(args.game, os.X_OK):
+        sys.exit(f"bench_idle: no game at {args.game}; build it first")
+
+    results = []
+    for i in range(args.runs):
+        share, rss = one_run(args.game, args.seconds, args.settle)
+        results.append(share)
+        print(f"run {i + 1}: {share:.2f}% of one core over {args.seconds:g} s, {rss} kB resident", flush=True)
+    median = statistics.median(results)
+    resolution = 100.0 / CLOCK_TICKS / args.seconds
+    print(f"median: {median:.2f}% of one core (goal <= {args.goal:g}%, resolution {resolution:.2f}%)")
+    sys.exit(0 if median <= args.goal else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""Checks of the SDL window backend in a real X server (Xvfb), the way a user
+meets it: the menu's colours and the 4:3 picture, Alt+Enter, keys through the
+US and the Russian layout, and the ends of the program (closing the window,
+SIGTERM). Prints one line per check and exits with 1 when one fails.
+
+    tools/check_window.py [--build build] [--keep DIR]
+
+--keep writes the screenshots it takes into DIR. The full-screen check needs
+a window manager (evilwm); without one it is skipped. Needs Xvfb, xdotool,
+xwd, ImageMagick's convert and python3-xlib (tools/deps.sh).
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+from Xlib.ext import xtest
+
+YELLOW = (255, 255, 85)
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(f"{'ok  ' if ok else 'FAIL'} {name}{': ' + detail if detail else ''}", flush=True)
+    if not ok:
+        failures.append(name)
+
+
+class Server:
+    """An Xvfb of our own; -noreset keeps a keyboard layout set between clients."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            self.name = ":" + pipe.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
+        self.x = display.Display(self.name)
+        self.wm = None
+
+    def start_wm(self):
+        self.wm = subprocess.Popen(["evilwm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def close(self):
+        if self.wm:
+            self.wm.terminate()
+            self.wm.wait()
+        self.x.close()
+        self.proc.terminate()
+        self.proc.wait()
+
+    def window(self, title, timeout=10.0):
+        out = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"], env=self.env,
+                             capture_output=True, text=True, timeout=timeout, check=True).stdout.split()
+        return int(out[0])
+
+    def geometry(self, wid):
+        g = self.x.create_resource_object("window", wid).get_geometry()
+        return g.width, g.height
+
+    def screenshot(self, wid, keep, name):
+        """The window's pixels as (width, height, rows of RGB tuples)."""
+        xwd = subprocess.run(["xwd", "-silent", "-id", str(wid)], env=self.env, capture_output=True, check=True)
+        data = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=xwd.stdout, capture_output=True,
+                             check=True).stdout
+        if keep:
+            subprocess.run(["convert", "xwd:-", os.path.join(keep, name)], input=xwd.stdout, check=True)
+        w, h = self.geometry(wid)
+        assert len(data) == w * h * 3, "the screenshot is not the window's size"
+        return w, h, [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
+
+    def press(self, keycodes):
+        """Presses X keycodes through XTEST, the first ones held: [50, 41] is Shift+key 41."""
+        for c in keycodes:
+            xtest.fake_input(self.x, X.KeyPress, c)
+            self.x.sync()
+        for c in reversed(keycodes):
+            xtest.fake_input(self.x, X.KeyRelease, c)
+            self.x.sync()
+        time.sleep(0.05)
+
+    def lock_group(self, group):
+        libx11 = ctypes.CDLL("libX11.so.6")
+        libx11.XOpenDisplay.restype = ctypes.c_void_p
+        libx11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+        libx11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        d = libx11.XOpenDisplay(self.name.encode())
+        libx11.XkbLockGroup(d, 0x100, group)  # the core keyboard
+        libx11.XCloseDisplay(d)
+
+    def ask_to_close(self, wid):
+        """What a window manager's close button does."""
+        w = self.x.create_resource_object("window", wid)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(event, event_mask=X.NoEventMask)
+        self.x.sync()
+
+
+def check_menu(server, game, keep):
+    proc = subprocess.Popen([game], env=server.env)
+    try:
+        wid = server.window("zuhquiz")
+        subprocess.run(["xdotool", "key", "space"], env=server.env, check=True)  # past the title screen
+        time.sleep(1.0)
+        w, h, rows = server.screenshot(wid, keep, "menu.png")
+        check("window is 4:3", w * 3 == h * 4, f"{w}x{h}")
+        colours = {p for row in rows for p in row}
+        check("menu shows only black and yellow", colours == {(0, 0, 0), YELLOW}, str(sorted(colours)))
+        lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+        sx, sy = w / 640, h / 350
+        inside = all(32 * 8 * sx <= x < 43 * 8 * sx and 5 * 14 * sy <= y < 9 * 14 * sy for x, y in lit)
+        check("menu items stand in columns 33-43 of rows 6-9", bool(lit) and inside)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        check("SIGTERM ends with status 0", proc.wait(timeout=10) == 0, f"status {proc.returncode}")
+
+
+def check_close(server, game):
+    proc = subprocess.Popen([game], env=server.env)
+    wid = server.window("zuhquiz")
+    time.sleep(0.5)
+    server.ask_to_close(wid)
+    try:
+        status = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        status = "still running"
+    check("closing the window ends with status 0", status == 0, f"status {status}")
+
+
+def check_full_screen(game, keep):
+    if not shutil.which("evilwm"):
+        print("skip full screen: no window manager (install evilwm)")
+        return
+    server = Server()
+    try:
+        server.start_wm()
+        proc = subprocess.Popen([game], env=server.env)
+        wid = server.window("zuhquiz")
+        time.sleep(1.0)
+        before = server.geometry(wid)
+        subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
+        time.sleep(1.0)
+        full = server.geometry(wid)
+        if keep:
+            server.screenshot(wid, keep, "full-screen.png")
+        subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
+        time.sleep(1.0)
+        after = server.geometry(wid)
+        check("Alt+Enter fills the screen", full == (1600, 1200), f"{before} -> {full}")
+        check("Alt+Enter again gives the window back", after == before, f"{full} -> {after}")
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=10)
+    finally:
+        server.close()
+
+
+def typed(server, keys_tool, presses, layout_group=0):
+    """What the key tool reports for `presses` (lists of keycodes), ending with Esc."""
+    out = tempfile.TemporaryFile(mode="w+")
+    proc = subprocess.Popen([keys_tool], env=server.env, stdout=out)
+    try:
+        wid = server.window("zuhquiz-keys")
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], env=server.env, check=True)
+        time.sleep(0.5)
+        server.lock_group(layout_group)
+        time.sleep(0.2)
+        for keycodes in presses + [[9]]:  # Esc marks the end
+            server.press(keycodes)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            out.seek(0)
+            lines = out.read().splitlines()
+            if lines and lines[-1] == "27":
+                return lines[1:-1]  # without "ready"
+            time.sleep(0.1)
+        return lines[1:]
+    finally:
+        server.lock_group(0)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=10)
+
+
+def check_keys(server, keys_tool):
+    shift, ctrl, alt = 50, 37, 64
+    # X keycodes: 38 a, 41 f, 10 1, 47 semicolon, 54 c, 20 minus
+    us = typed(server, keys_tool, [[38], [shift, 38], [ctrl, 54], [ctrl, 10], [ctrl, 47], [ctrl, 20], [alt, 38], [10]])
+    check("US layout: a, A, Ctrl+C, Ctrl+1, Ctrl+;, Ctrl+-, Alt+A, 1",
+          us == ["97 a", "65 A", "3", "31", "0 30", "49 1"], str(us))
+    subprocess.run(["setxkbmap", "-layout", "us,ru"], env=server.env, check=True)
+    ru = typed(server, keys_tool, [[41], [38], [shift, 41], [49], [ctrl, 54], [alt, 41], [10]], layout_group=1)
+    subprocess.run(["setxkbmap", "-layout", "us"], env=server.env, check=True)
+    check("Russian layout: а, ф, А, ё, Ctrl+С, Alt+А, 1",
+          ru == ["160 а", "228 ф", "128 А", "241 ё", "3", "0 33", "49 1"], str(ru))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(here, "..", "build"))
+    parser.add_argument("--keep", help="directory for the screenshots")
+    args = parser.parse_args()
+    game = os.path.join(args.build, "zuhquiz")
+    keys_tool = os.path.join(args.build, "zuhquiz-keys")
+    for path in (game, keys_tool):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"check_window: {path} is missing; build first")
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+
+    server = Server()
+    try:
+        check_menu(server, game, args.keep)
+        check_close(server, game)
+        check_keys(server, keys_tool)
+    finally:
+        server.close()
+    check_full_screen(game, args.keep)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
