@@ -3,6 +3,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,10 +56,15 @@ class GameTest : public ::testing::Test, public GameFixture {
     type(line);
     press(PcKey::Enter);
   }
-  // Each character its own press; '\n' is Enter and '\x1b' Esc.
+  // A look for input with nothing pressed: what follows comes once the game
+  // waits, as a player presses a key when a message has been shown.
+  void thenWait() { platform.queueBatch({}); }
+  // Each character its own press; '\n' is Enter, '\x1b' Esc and '|' thenWait().
   void play(std::string_view keys) {
     for (char c : keys) {
-      if (c == '\n')
+      if (c == '|')
+        thenWait();
+      else if (c == '\n')
         press(PcKey::Enter);
       else if (c == '\x1b')
         press(PcKey::Esc);
@@ -137,7 +143,10 @@ TEST_P(PhoneAnswerTest, OnlyTheWholeNumberIsRight) {
   watchText(14, 1, kRight, 4);
   watchText(14, 1, kLost, 4);
   enter(typed);
-  if (!right) type("x");  // ends the wait after a wrong answer, and waits for the menu
+  if (!right) {  // ends the wait after a wrong answer, and waits for the menu
+    thenWait();
+    type("x");
+  }
   bool result = !right;
   ASSERT_EQ(runInGraphicsMode([&] { result = runPhoneCall(console, state); }), RunEnd::Returned);
   EXPECT_EQ(result, right);
@@ -214,9 +223,18 @@ INSTANTIATE_TEST_SUITE_P(Typed, OrderAnswerTest,
 
 TEST_F(GameTest, EnterCuttingThePauseShortAnswersTheOrderingWithAnEmptyLine) {
   watchText(11, 1, kWrongOrder, 6);
+  std::optional<platform::Micros> rightShown, orderingShown;
+  watch("times", [&] {
+    if (!rightShown && showsText(14, 1, kRight, 4)) rightShown = platform.now();
+    if (!orderingShown && showsText(4, 1, part(kInstruction, 0), 3)) orderingShown = platform.now();
+    return false;
+  });
   enter("23");
+  thenWait();
   press(PcKey::Enter);  // during the second after the right answer
   ASSERT_EQ(runInGraphicsMode([&] { runGame(console, state); }), RunEnd::Returned);
+  ASSERT_TRUE(rightShown && orderingShown);
+  EXPECT_LT(*orderingShown - *rightShown, 500'000) << "the pause was cut short";
   EXPECT_TRUE(seen(kWrongOrder));
   EXPECT_TRUE(state.orderAnswer.empty());
   EXPECT_TRUE(screenIsCleared());
@@ -225,6 +243,7 @@ TEST_F(GameTest, EnterCuttingThePauseShortAnswersTheOrderingWithAnEmptyLine) {
 TEST_F(GameTest, TheKeyThatEndsTheLostMessageMakesTheNextMenuChoice) {
   type("1");
   enter("5");
+  thenWait();
   type("1");  // ends the wait, then starts a new game at once
   ASSERT_EQ(runInGraphicsMode([&] { runMainMenu(console, state); }), RunEnd::InputExhausted);
   EXPECT_TRUE(showsText(3, 1, row(" - AЛЛО!"), 4));
@@ -235,6 +254,7 @@ TEST_F(GameTest, TheKeyThatEndsTheLostMessageMakesTheNextMenuChoice) {
 TEST_F(GameTest, EscEndingTheLostMessageEndsTheProgram) {
   type("1");
   enter("");
+  thenWait();
   press(PcKey::Esc);
   EXPECT_EQ(runInGraphicsMode([&] { runMainMenu(console, state); }), RunEnd::ProgramExit);
   EXPECT_EQ(exitStatus(), 0);
@@ -259,6 +279,7 @@ TEST_F(GameTest, ANewGameIsPlayedFromNothing) {
 
 TEST_F(GameTest, AWonGameShowsTheVictoryAndThenTheCreditsOverIt) {
   play(toStep(16));
+  thenWait();
   type("x");
   ASSERT_EQ(runInGraphicsMode([&] { runGame(console, state); }), RunEnd::InputExhausted);
   EXPECT_TRUE(showsText(14, 1, "PRESS ANY BUTTON...", 3));
@@ -286,14 +307,14 @@ TEST_P(GameRoadTest, EveryWayOutOfAGameLeavesAClearedScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, GameRoadTest,
-    ::testing::Values(Road{"wrong telephone answer", "5\nx", 0}, Road{"wrong order", "23\nabcd\n", 0},
+    ::testing::Values(Road{"wrong telephone answer", "5\n|x", 0}, Road{"wrong order", "23\nabcd\n", 0},
                       Road{"Esc on step 1", toStep(1) + "\x1b", 0},
                       Road{"wrong on step 3, no message", toStep(3) + "a", 200},
                       Road{"wrong on step 7, first guaranteed sum", toStep(7) + "a", 2000},
                       Road{"wrong on step 11, second guaranteed sum", toStep(11) + "a", 32000},
                       Road{"Esc on step 15", toStep(15) + "\x1b", 500000},
-                      Road{"won, Esc ends the victory and the credits", toStep(16) + "\x1b", 1000000},
-                      Road{"won, a key, then Esc on the credits", toStep(16) + "x\x1b", 1000000}),
+                      Road{"won, Esc ends the victory and the credits", toStep(16) + "|\x1b", 1000000},
+                      Road{"won, a key, then Esc on the credits", toStep(16) + "|x\x1b", 1000000}),
     [](const auto& road) {
       std::string name;
       for (const char* c = road.param.name; *c; ++c)

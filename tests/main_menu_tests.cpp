@@ -22,6 +22,7 @@ constexpr MenuItem kItems[] = {{6, "1 - ИГРAТЬ"}, {7, "2 - ПОМОЩЬ"}, 
 struct Look {
   bool empty;
   bool menuOnly;
+  bool anyItem;
   bool junk;
   console::KeyString lastKey;
 };
@@ -31,7 +32,7 @@ class MainMenuTest : public ::testing::Test, public GameFixture {
   MainMenuTest() {
     platform.idleLimit = 500'000;  // half a second of menu is plenty of passes
     platform.onInputLook = [this] {
-      looks.push_back({screenEmpty(), menuOnly(), showsJunk(), state.lastKey});
+      looks.push_back({screenEmpty(), menuOnly(), anyItem(), showsJunk(), state.lastKey});
     };
   }
 
@@ -53,6 +54,12 @@ class MainMenuTest : public ::testing::Test, public GameFixture {
   }
 
   bool showsJunk() const { return showsText(20, 5, "junk", 15); }
+
+  bool anyItem() const {
+    for (const auto& item : kItems)
+      if (showsText(item.row, 33, item.text, 14)) return true;
+    return false;
+  }
 
   // The four items in yellow and nothing else anywhere (junk aside).
   bool menuOnly() const {
@@ -95,17 +102,25 @@ TEST_F(MainMenuTest, WaitingScreenDoesNotChange) {
 struct ChoiceCase {
   const char* name;
   KeyEvent key;
+  // What leaves the screen chosen, each its own batch (an empty one is a look
+  // for input with nothing pressed).
+  std::vector<std::vector<KeyEvent>> leave = {};
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 const ChoiceCase kEndingKeys[] = {{"Esc", GameFixture::key(PcKey::Esc)},
                                   {"CtrlLeftBracket", GameFixture::key(PcKey::LeftBracket, {.ctrl = true})}};
+// A game is left by a wrong telephone answer (an empty line) and a key
+// pressed while its message waits, which the menu then ignores.
+const std::vector<std::vector<KeyEvent>> kLoseAGame = {
+    {GameFixture::key(PcKey::Enter)}, {}, {GameFixture::key(PcKey::X)}};
+const std::vector<std::vector<KeyEvent>> kEscape = {{GameFixture::key(PcKey::Esc)}};
 const ChoiceCase kChoiceKeys[] = {
-    {"1", GameFixture::key(PcKey::Digit1)},
-    {"2", GameFixture::key(PcKey::Digit2)},
-    {"3", GameFixture::key(PcKey::Digit3)},
-    {"Keypad1WithNumLock", GameFixture::key(PcKey::Keypad1, {.numLock = true})}};
+    {"1", GameFixture::key(PcKey::Digit1), kLoseAGame},
+    {"2", GameFixture::key(PcKey::Digit2), kEscape},
+    {"3", GameFixture::key(PcKey::Digit3), kEscape},
+    {"Keypad1WithNumLock", GameFixture::key(PcKey::Keypad1, {.numLock = true}), kLoseAGame}};
 
 class MenuEndTest : public MainMenuTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -132,25 +147,28 @@ class MenuChoiceTest : public MainMenuTest, public ::testing::WithParamInterface
 
 TEST_P(MenuChoiceTest, WaitingKeyIsActedOnBeforeAnythingIsPrinted) {
   platform.queue(GetParam().key);
+  for (const auto& batch : GetParam().leave) platform.queueBatch(batch);
   EXPECT_EQ(runMenu(), RunEnd::InputExhausted);
   ASSERT_GE(looks.size(), 3u);
   EXPECT_TRUE(looks[0].empty);
-  EXPECT_TRUE(looks[1].empty);  // the pass that acted printed nothing
-  EXPECT_TRUE(looks[2].menuOnly);
+  EXPECT_FALSE(looks[1].anyItem);  // the pass that acted printed nothing
+  EXPECT_TRUE(looks.back().menuOnly);
 }
 
-// The screens behind the choices are still to come: for now each clears the
-// screen and returns, and the menu comes back on an empty screen.
+// Each screen is entered on a cleared screen, and the menu comes back on an
+// empty one.
 TEST_P(MenuChoiceTest, ClearsTheScreenAndComesBack) {
   platform.queueBatch({});
   platform.queue(GetParam().key);
+  for (const auto& batch : GetParam().leave) platform.queueBatch(batch);
   EXPECT_EQ(runMenu(/*withJunk=*/true), RunEnd::InputExhausted);
   ASSERT_GE(looks.size(), 4u);
   EXPECT_TRUE(looks[1].menuOnly && looks[1].junk);
-  EXPECT_TRUE(looks[2].empty);
+  EXPECT_FALSE(looks[2].anyItem);
+  EXPECT_FALSE(looks[2].junk);
   EXPECT_EQ(looks[2].lastKey, console::KeyString{GetParam().key.character});
-  EXPECT_TRUE(looks[3].menuOnly);
-  EXPECT_FALSE(looks[3].junk);
+  EXPECT_TRUE(looks.back().menuOnly);
+  EXPECT_FALSE(looks.back().junk);
   EXPECT_TRUE(menuOnly());
   EXPECT_FALSE(showsJunk());
 }

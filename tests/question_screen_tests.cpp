@@ -398,7 +398,8 @@ constexpr std::string_view kRightKeys = "acbaccbccdcdcac";
 
 TEST_F(QuestionScreenTest, LadderPlaysAllFifteenWithThePreviousPrizeShown) {
   for (char key : kRightKeys) pressLetter(key);
-  press(PcKey::Esc);  // ends the victory screen and the credits after it
+  platform.queueBatch({});  // the victory screen waits
+  press(PcKey::Esc);        // ends it and the credits after it
   std::vector<std::string> prizeShown;
   std::vector<int> stepAtLook;
   atLook = [&](std::size_t) {

@@ -78,7 +78,11 @@ TEST_F(VictoryScreenTest, AKeyAlreadyWaitingDoesNotEndThePause) {
   EXPECT_EQ(console.keyboard().waiting(), 1u);
 }
 
+// Keys come once the screen waits: the pause looks for input once before it
+// begins, and a key that came by then was typed before it.
+
 TEST_F(VictoryScreenTest, AKeyLeadsToTheCreditsDrawnOverTheTexts) {
+  platform.queueBatch({});
   type("x");
   ASSERT_EQ(runVictory(), RunEnd::InputExhausted);
   EXPECT_TRUE(showsText(15, 1, "ИДЕЯ  ПУШИСТОГО ХОЛОДИЛЬНИКA", 4));
@@ -91,6 +95,7 @@ TEST_F(VictoryScreenTest, AKeyLeadsToTheCreditsDrawnOverTheTexts) {
 }
 
 TEST_F(VictoryScreenTest, EscEndingThePauseEndsTheCreditsAtOnce) {
+  platform.queueBatch({});
   press(PcKey::Esc);
   ASSERT_EQ(runVictory(), RunEnd::Returned);
   for (int r = 1; r <= 25; ++r) EXPECT_TRUE(rowIsEmpty(r)) << r;
@@ -98,6 +103,7 @@ TEST_F(VictoryScreenTest, EscEndingThePauseEndsTheCreditsAtOnce) {
 }
 
 TEST_F(VictoryScreenTest, ShiftAloneEndsThePauseAndLeavesNothingForTheCredits) {
+  platform.queueBatch({});
   press(PcKey::LeftShift);
   ASSERT_EQ(runVictory(), RunEnd::InputExhausted);
   EXPECT_TRUE(showsText(15, 1, "ИДЕЯ", 4));
