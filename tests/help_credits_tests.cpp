@@ -129,6 +129,15 @@ TEST_F(CreditsScreenTest, ListsLabelsAndValuesInTheirColumnsAndColours) {
   for (int row : {1, 2, 12, 13, 14, 23, 24, 25}) EXPECT_TRUE(rowIsEmpty(row)) << row;
 }
 
+TEST_F(CreditsScreenTest, TheLogoStandsAboveTheList) {
+  ASSERT_EQ(runCredits(), RunEnd::InputExhausted);
+  EXPECT_TRUE(showsLogo());
+  EXPECT_EQ(console.screen().pixel(130, 30), 15);
+  EXPECT_EQ(console.screen().pixel(131, 38), 3);
+  EXPECT_EQ(console.screen().pixel(261, 35), 4);
+  EXPECT_EQ(console.screen().pixel(371, 35), 1);
+}
+
 TEST_F(CreditsScreenTest, IsDrawnOnceAndThenOnlyPolls) {
   // A cell spoilt after the first poll stays spoilt: nothing is printed again.
   int looks = 0;

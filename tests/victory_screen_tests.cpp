@@ -91,6 +91,8 @@ TEST_F(VictoryScreenTest, AKeyLeadsToTheCreditsDrawnOverTheTexts) {
   EXPECT_TRUE(showsText(1, 1, part(kConcession, 0), 3));
   EXPECT_TRUE(showsText(3, 1, part(kFarewell, 0, 16), 3));
   EXPECT_TRUE(showsText(14, 1, "PRESS ANY BUTTON...", 3));
+  // White and filled, although the pen colour was 2 from the last clear.
+  EXPECT_TRUE(showsLogo());
   EXPECT_TRUE(state.lastKey.empty());  // "x" was polled and dropped
 }
 

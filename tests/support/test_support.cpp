@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/font8x14.h"
+#include "shell/title_screen.h"
 
 namespace zuh::testing {
 
@@ -27,7 +28,9 @@ RunEnd GameFixture::run(const std::function<void()>& body) {
   }
 }
 
-platform::KeyEvent GameFixture::key(PcKey k, platform::Modifiers mods) { return platform::translateKey(k, mods); }
+platform::KeyEvent GameFixture::key(PcKey k, platform::Modifiers mods) {
+  return platform::translateKey(k, mods);
+}
 
 platform::KeyEvent keyForText(std::uint8_t c) {
   const auto stroke = platform::keyForCharacter(c);
@@ -80,7 +83,7 @@ std::string GameFixture::textAt(int row, int column, int length) const {
 }
 
 ::testing::AssertionResult GameFixture::showsText(int row, int column, std::string_view utf8,
-                                                 std::optional<int> color) const {
+                                                  std::optional<int> color) const {
   const auto text = console::fromUtf8(utf8);
   const auto& screen = console.screen();
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,8 +96,8 @@ std::string GameFixture::textAt(int row, int column, int length) const {
         if (lit != (p != 0) || (lit && color && p != *color))
           return ::testing::AssertionFailure()
                  << "row " << row << " column " << c << " (character " << i + 1 << " of \"" << utf8
-                 << "\"): the screen reads \"" << textAt(row, column, static_cast<int>(text.size()))
-                 << "\"" << (lit && p != 0 ? " in colour " + std::to_string(p) : std::string());
+                 << "\"): the screen reads \"" << textAt(row, column, static_cast<int>(text.size())) << "\""
+                 << (lit && p != 0 ? " in colour " + std::to_string(p) : std::string());
       }
   }
   return ::testing::AssertionSuccess();
@@ -114,6 +117,24 @@ bool GameFixture::rowIsEmpty(int row) const {
     for (int x = 0; x < 640; ++x)
       if (screen.pixel(x, y) != 0) return false;
   return true;
+}
+
+::testing::AssertionResult GameFixture::showsLogo() const {
+  static const platform::IndexedFrame logo = [] {
+    GameFixture fresh;
+    fresh.console.setGraphicsMode();
+    drawLogo(fresh.console);
+    return fresh.console.screen().pixels();
+  }();
+  const auto& screen = console.screen();
+  for (int y = 0; y < platform::kScreenHeight; ++y)
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const int want = logo[static_cast<std::size_t>(y * platform::kScreenWidth + x)];
+      if (want != 0 && screen.pixel(x, y) != want)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is colour "
+                                             << int(screen.pixel(x, y)) << ", the logo's " << want;
+    }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace zuh::testing

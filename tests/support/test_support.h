@@ -55,6 +55,9 @@ class GameFixture {
   std::optional<int> colorAt(int row, int column) const;
   // Whether every pixel of the cells of a row is colour 0.
   bool rowIsEmpty(int row) const;
+  // Whether the screen shows the logo as drawLogo draws it on a black screen:
+  // every pixel of its outlines and fills, whatever lies around them.
+  ::testing::AssertionResult showsLogo() const;
 
  private:
   int exitStatus_ = -1;
