@@ -93,7 +93,7 @@ std::optional<Micros> secondsAsMicros(std::string_view s) {
 
 // ---- Key names ----
 
-struct KeySpec {
+struct KeyChord {
   std::string name;  // canonical: "Shift+Tab"
   PcKey key;
   Modifiers held;
@@ -112,8 +112,8 @@ std::optional<PcKey> keyNamed(std::string_view name) {
   return platform::keyFromName(name);
 }
 
-KeySpec parseKeySpec(std::string_view word) {
-  KeySpec spec{};
+KeyChord parseKeySpec(std::string_view word) {
+  KeyChord chord{};
   std::string_view rest = word;
   for (;;) {
     const auto plus = rest.find('+');
@@ -124,12 +124,12 @@ KeySpec parseKeySpec(std::string_view word) {
       if (!key)
         throw LineError{"unknown key " + quoted(part) +
                         (part.size() < word.size() ? " in " + quoted(word) : "") + ". " + acceptedKeyNames()};
-      spec.key = *key;
+      chord.key = *key;
       break;
     }
-    bool* flag = equalsIgnoringCase(part, "Shift")  ? &spec.held.shift
-                 : equalsIgnoringCase(part, "Ctrl") ? &spec.held.ctrl
-                 : equalsIgnoringCase(part, "Alt")  ? &spec.held.alt
+    bool* flag = equalsIgnoringCase(part, "Shift")  ? &chord.held.shift
+                 : equalsIgnoringCase(part, "Ctrl") ? &chord.held.ctrl
+                 : equalsIgnoringCase(part, "Alt")  ? &chord.held.alt
                                                     : nullptr;
     if (!flag)
       throw LineError{quoted(part) + " in " + quoted(word) +
@@ -138,23 +138,23 @@ KeySpec parseKeySpec(std::string_view word) {
     *flag = true;
     rest = rest.substr(plus + 1);
   }
-  const bool mods[] = {spec.held.shift, spec.held.ctrl, spec.held.alt};
+  const bool mods[] = {chord.held.shift, chord.held.ctrl, chord.held.alt};
   for (std::size_t i = 0; i < kModifierNames.size(); ++i)
-    if (mods[i]) spec.name += std::string(kModifierNames[i]) + "+";
-  spec.name += canonicalKeyName(spec.key);
-  return spec;
+    if (mods[i]) chord.name += std::string(kModifierNames[i]) + "+";
+  chord.name += canonicalKeyName(chord.key);
+  return chord;
 }
 
 // The lock keys toggle their state as on a keyboard; both start off.
 class KeyTranslator {
  public:
-  KeyEvent press(const KeySpec& spec) {
-    Modifiers mods = spec.held;
+  KeyEvent press(const KeyChord& chord) {
+    Modifiers mods = chord.held;
     mods.capsLock = locks_.capsLock;
     mods.numLock = locks_.numLock;
-    const KeyEvent event = platform::translateKey(spec.key, mods);
-    if (spec.key == PcKey::CapsLock) locks_.capsLock = !locks_.capsLock;
-    if (spec.key == PcKey::NumLock && !spec.held.ctrl)
+    const KeyEvent event = platform::translateKey(chord.key, mods);
+    if (chord.key == PcKey::CapsLock) locks_.capsLock = !locks_.capsLock;
+    if (chord.key == PcKey::NumLock && !chord.held.ctrl)
       locks_.numLock = !locks_.numLock;  // Ctrl+NumLock is Pause
     return event;
   }
@@ -289,9 +289,9 @@ class Parser {
     p.command = command;
     std::vector<KeyEvent> together;
     for (auto word : args) {
-      const KeySpec spec = parseKeySpec(word);
-      p.names.push_back(spec.name);
-      const KeyEvent e = keyboard_.press(spec);
+      const KeyChord chord = parseKeySpec(word);
+      p.names.push_back(chord.name);
+      const KeyEvent e = keyboard_.press(chord);
       if (command == "key")
         p.groups.push_back({e});
       else
@@ -320,8 +320,8 @@ class Parser {
     if (!count || *count < 1 || *count > kMostHeldPresses)
       throw LineError{quoted(args[1]) + " is not a number of presses from 1 to " +
                       std::to_string(kMostHeldPresses)};
-    const KeySpec spec = parseKeySpec(args[0]);
-    add(Hold{spec.name, keyboard_.press(spec), static_cast<int>(*count)});
+    const KeyChord chord = parseKeySpec(args[0]);
+    add(Hold{chord.name, keyboard_.press(chord), static_cast<int>(*count)});
   }
 
   void wait(const std::vector<std::string_view>& args) {
