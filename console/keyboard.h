@@ -40,14 +40,14 @@ class Keyboard final : public platform::InputSink {
   [[noreturn]] void endProgram();
 
   // For the line input.
-  void fetchEvents();                   // takes what has arrived, never waits
-  void waitForEvent();                  // waits until something arrives
+  void fetchEvents();   // takes what has arrived, never waits
+  void waitForEvent();  // waits until something arrives
   std::size_t waiting() const { return count_; }
   KeyPress peek(std::size_t i) const { return queue_[(head_ + i) % kCapacity]; }
-  KeyPress take();                      // the front press; waiting() must be > 0
+  KeyPress take();  // the front press; waiting() must be > 0
   void discardAll() { head_ = count_ = 0; }
-  void removeAt(std::size_t i);         // drops the i-th waiting press; i < waiting()
-  bool takePauseRequest();              // the Pause key was pressed since last asked
+  void removeAt(std::size_t i);  // drops the i-th waiting press; i < waiting()
+  bool takePauseRequest();       // the Pause key was pressed since last asked
   std::uint64_t keyDownCount() const { return keyDowns_; }
   void bell() { clock_.platform().bell(); }
 

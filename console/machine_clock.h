@@ -19,12 +19,12 @@ using platform::Micros;
 
 // What operations cost on the original machine, in microseconds.
 namespace cost {
-inline constexpr Micros kCell = 100;       // one character cell drawn
-inline constexpr Micros kCursor = 40;      // locate, setColor and the like
-inline constexpr Micros kPoll = 15000;     // a keyboard poll with the loop test around it
-inline constexpr Micros kScroll = 3000;    // the text window moved up one row
-inline constexpr Micros kClear = 6000;     // the whole screen cleared
-inline constexpr Micros kPixelRun = 1;     // per pixel of a line or a fill run
+inline constexpr Micros kCell = 100;     // one character cell drawn
+inline constexpr Micros kCursor = 40;    // locate, setColor and the like
+inline constexpr Micros kPoll = 15000;   // a keyboard poll with the loop test around it
+inline constexpr Micros kScroll = 3000;  // the text window moved up one row
+inline constexpr Micros kClear = 6000;   // the whole screen cleared
+inline constexpr Micros kPixelRun = 1;   // per pixel of a line or a fill run
 }  // namespace cost
 
 // Receives the notices of TextScreen and the painters: before a write to
@@ -40,7 +40,7 @@ class VideoBus {
 
 class MachineClock final : public VideoBus {
  public:
-  static constexpr Micros kFrame = 16667;    // 60 frames a second
+  static constexpr Micros kFrame = 16667;     // 60 frames a second
   static constexpr int kLinesPerFrame = 364;  // 350 shown, the rest the retrace
 
   MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory);

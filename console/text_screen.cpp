@@ -64,11 +64,8 @@ void TextScreen::printItem(Cp866View bytes, ItemEnd end) {
   if (static_cast<int>(bytes.size()) > columnsLeft && cursorColumn_ != 1) lineAdvance();
   for (Byte b : bytes) placeByte(b);
   switch (end) {
-    case ItemEnd::Join:
-      break;
-    case ItemEnd::NewLine:
-      lineAdvance();
-      break;
+    case ItemEnd::Join: break;
+    case ItemEnd::NewLine: lineAdvance(); break;
     case ItemEnd::NextZone: {
       const int c0 = cursorColumn_ - 1;
       const int s = 14 - c0 % 14;
@@ -116,7 +113,8 @@ void TextScreen::drawCell(int row, int column, Byte b) {
   // is no write for the raster to show.
   bool same = true;
   for (int y = 0; y < kCellHeight && same; ++y)
-    same = std::memcmp(&pixels_[index(x0, y0 + y)], &cell[static_cast<std::size_t>(y * kCellWidth)], kCellWidth) == 0;
+    same = std::memcmp(&pixels_[index(x0, y0 + y)], &cell[static_cast<std::size_t>(y * kCellWidth)],
+                       kCellWidth) == 0;
   if (!same) {
     bus_.beforeVideoWrite();
     for (int y = 0; y < kCellHeight; ++y)

@@ -1,9 +1,9 @@
 #include "platform/pc_keyboard.h"
 
-#include "platform/cp866.h"
-
 #include <array>
 #include <cctype>
+
+#include "platform/cp866.h"
 
 namespace zuh::platform {
 namespace {
@@ -64,36 +64,39 @@ KeyEvent translateKey(PcKey key, Modifiers mods, std::optional<std::uint8_t> lay
   const bool grey = (code & 0x100) != 0;
 
   switch (key) {
-    case PcKey::LeftShift: case PcKey::RightShift: case PcKey::LeftCtrl: case PcKey::RightCtrl:
-    case PcKey::LeftAlt: case PcKey::RightAlt: case PcKey::CapsLock:
-      return keyDown();
-    case PcKey::NumLock:
-      return mods.ctrl ? KeyEvent{Kind::Pause, 0, 0} : keyDown();
-    case PcKey::ScrollLock:
-      return mods.ctrl ? KeyEvent{Kind::CtrlBreak, 0, 0} : keyDown();
-    case PcKey::Pause:
-      return mods.ctrl ? KeyEvent{Kind::CtrlBreak, 0, 0} : KeyEvent{Kind::Pause, 0, 0};
-    case PcKey::PrintScreen:
-      return mods.ctrl ? press(0, 0x72) : keyDown();
-    case PcKey::Esc:
-      return mods.alt ? press(0, 0x01) : press(27, 0x01);
-    case PcKey::Backspace:
-      return mods.alt ? press(0, 0x0E) : mods.ctrl ? press(127, 0x0E) : press(8, 0x0E);
+    case PcKey::LeftShift:
+    case PcKey::RightShift:
+    case PcKey::LeftCtrl:
+    case PcKey::RightCtrl:
+    case PcKey::LeftAlt:
+    case PcKey::RightAlt:
+    case PcKey::CapsLock: return keyDown();
+    case PcKey::NumLock: return mods.ctrl ? KeyEvent{Kind::Pause, 0, 0} : keyDown();
+    case PcKey::ScrollLock: return mods.ctrl ? KeyEvent{Kind::CtrlBreak, 0, 0} : keyDown();
+    case PcKey::Pause: return mods.ctrl ? KeyEvent{Kind::CtrlBreak, 0, 0} : KeyEvent{Kind::Pause, 0, 0};
+    case PcKey::PrintScreen: return mods.ctrl ? press(0, 0x72) : keyDown();
+    case PcKey::Esc: return mods.alt ? press(0, 0x01) : press(27, 0x01);
+    case PcKey::Backspace: return mods.alt ? press(0, 0x0E) : mods.ctrl ? press(127, 0x0E) : press(8, 0x0E);
     case PcKey::Tab:
-      return mods.alt ? press(0, 0xA5) : mods.ctrl ? press(0, 0x94) : mods.shift ? press(0, 0x0F) : press(9, 0x0F);
-    case PcKey::Enter: case PcKey::KeypadEnter:
-      return mods.alt ? press(0, 0x1C) : mods.ctrl ? press(10, 0x1C) : press(13, 0x1C);
-    case PcKey::Space:
-      return press(32, 0x39);
-    case PcKey::KeypadMultiply: case PcKey::KeypadMinus: case PcKey::KeypadPlus:
+      return mods.alt     ? press(0, 0xA5)
+             : mods.ctrl  ? press(0, 0x94)
+             : mods.shift ? press(0, 0x0F)
+                          : press(9, 0x0F);
+    case PcKey::Enter:
+    case PcKey::KeypadEnter: return mods.alt ? press(0, 0x1C) : mods.ctrl ? press(10, 0x1C) : press(13, 0x1C);
+    case PcKey::Space: return press(32, 0x39);
+    case PcKey::KeypadMultiply:
+    case PcKey::KeypadMinus:
+    case PcKey::KeypadPlus:
     case PcKey::KeypadDivide: {
       if (mods.alt || mods.ctrl) return keyDown();
-      const char c = key == PcKey::KeypadMultiply ? '*' : key == PcKey::KeypadMinus ? '-'
-                   : key == PcKey::KeypadPlus     ? '+' : '/';
+      const char c = key == PcKey::KeypadMultiply ? '*'
+                     : key == PcKey::KeypadMinus  ? '-'
+                     : key == PcKey::KeypadPlus   ? '+'
+                                                  : '/';
       return press(c, scan);
     }
-    default:
-      break;
+    default: break;
   }
 
   if ((scan >= 0x3B && scan <= 0x44) || scan == 0x57 || scan == 0x58) return functionKey(scan, mods);
@@ -142,6 +145,7 @@ struct CyrillicKey {
   char32_t lower, upper;
   PcKey key;
 };
+// clang-format off
 constexpr std::array<CyrillicKey, 33> kRussianLayout = {{
     {U'й', U'Й', PcKey::Q}, {U'ц', U'Ц', PcKey::W}, {U'у', U'У', PcKey::E}, {U'к', U'К', PcKey::R},
     {U'е', U'Е', PcKey::T}, {U'н', U'Н', PcKey::Y}, {U'г', U'Г', PcKey::U}, {U'ш', U'Ш', PcKey::I},
@@ -154,6 +158,7 @@ constexpr std::array<CyrillicKey, 33> kRussianLayout = {{
     {U'т', U'Т', PcKey::N}, {U'ь', U'Ь', PcKey::M}, {U'б', U'Б', PcKey::Comma},
     {U'ю', U'Ю', PcKey::Period}, {U'ё', U'Ё', PcKey::Grave},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -175,6 +180,7 @@ std::optional<KeyStroke> keyForCharacter(std::uint8_t character) {
 
 namespace {
 
+// clang-format off
 constexpr NamedKey kNames[] = {
     {"a", PcKey::A}, {"b", PcKey::B}, {"c", PcKey::C}, {"d", PcKey::D}, {"e", PcKey::E},
     {"f", PcKey::F}, {"g", PcKey::G}, {"h", PcKey::H}, {"i", PcKey::I}, {"j", PcKey::J},
@@ -206,6 +212,7 @@ constexpr NamedKey kNames[] = {
     {"KeypadMinus", PcKey::KeypadMinus}, {"KeypadMultiply", PcKey::KeypadMultiply},
     {"KeypadDivide", PcKey::KeypadDivide}, {"KeypadEnter", PcKey::KeypadEnter},
 };
+// clang-format on
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -15,6 +15,7 @@ namespace zuh::platform {
 // Scan code set 1; 0x100 marks the grey keys that a PC keyboard sends with an
 // E0 prefix (the separate cursor block, the keypad's Enter and /, the right
 // Ctrl and Alt).
+// clang-format off
 enum class PcKey : std::uint16_t {
   Esc = 0x01, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
   Minus, Equals, Backspace, Tab,
@@ -30,6 +31,7 @@ enum class PcKey : std::uint16_t {
   RightAlt = 0x138, Pause = 0x145,
   Home = 0x147, Up, PageUp, Left = 0x14B, Right = 0x14D, End = 0x14F, Down, PageDown, Insert, Delete,
 };
+// clang-format on
 
 struct Modifiers {
   bool shift = false;

@@ -34,13 +34,13 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     const auto rgb = kEgaPalette[static_cast<std::size_t>(i)];
-    palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+    palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                  static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      row[x] = pixels[static_cast<std::size_t>(y * width + x)] & 15;
+    for (int x = 0; x < width; ++x) row[x] = pixels[static_cast<std::size_t>(y * width + x)] & 15;
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
