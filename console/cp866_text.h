@@ -81,7 +81,9 @@ class Cp866Text {
 };
 
 // Byte for byte, whole: no case folding, no trimming.
-inline bool textEquals(Cp866View a, Cp866View b) { return std::ranges::equal(a, b); }
+inline bool textEquals(Cp866View a, Cp866View b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 // For messages and test output.
 std::string toUtf8(Cp866View text);

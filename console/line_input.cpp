@@ -23,7 +23,7 @@ Cp866Text readLine(TextScreen& screen, Keyboard& keyboard) {
 }
 
 std::optional<Cp866Text> parseLine(Cp866View line) {
-  const auto first = std::ranges::find_if_not(line, isBlank);
+  const auto first = std::find_if_not(line.begin(), line.end(), isBlank);
   if (first == line.end()) return Cp866Text{};
   if (*first == '"') {
     const auto close = std::find(first + 1, line.end(), Byte{'"'});

@@ -83,7 +83,7 @@ class Player {
   bool settled(Micros now) {
     static constexpr Micros kLongestSettling = 2'000'000;
     const auto& frame = console_.screen().pixels();
-    const bool same = std::ranges::equal(seen_, frame);
+    const bool same = std::equal(seen_.begin(), seen_.end(), frame.begin(), frame.end());
     if (seenAt_ >= 0 && (same || now - seenAt_ >= kLongestSettling)) {
       seenAt_ = -1;
       return true;
