@@ -23,6 +23,9 @@ import time
 from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
+# Debian's ImageMagick; another program named convert may come first on PATH.
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+
 YELLOW = (255, 255, 85)
 failures = []
 
@@ -72,10 +75,10 @@ class Server:
     def screenshot(self, wid, keep, name):
         """The window's pixels as (width, height, rows of RGB tuples)."""
         xwd = subprocess.run(["xwd", "-silent", "-id", str(wid)], env=self.env, capture_output=True, check=True)
-        data = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=xwd.stdout, capture_output=True,
+        data = subprocess.run([CONVERT, "xwd:-", "-depth", "8", "rgb:-"], input=xwd.stdout, capture_output=True,
                              check=True).stdout
         if keep:
-            subprocess.run(["convert", "xwd:-", os.path.join(keep, name)], input=xwd.stdout, check=True)
+            subprocess.run([CONVERT, "xwd:-", os.path.join(keep, name)], input=xwd.stdout, check=True)
         w, h = self.geometry(wid)
         assert len(data) == w * h * 3, "the screenshot is not the window's size"
         return w, h, [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
