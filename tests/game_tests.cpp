@@ -15,20 +15,6 @@
 namespace zuh::testing {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-
-// A whole row from column 1: `text`, then blanks to column 80.
-std::string row(std::string_view text) {
-  return std::string(text) + blanks(80 - console::fromUtf8(text).size());
-}
-
-// Characters `from`.. of a text, at most `count` of them.
-std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80) {
-  const auto text = console::fromUtf8(utf8);
-  const auto view = console::Cp866View(text).subspan(from);
-  return console::toUtf8(view.first(std::min(count, view.size())));
-}
-
 const std::string kPhoneCallOpening = "НAКОНЕЦ-ТО  ТЕЛЕФОН  " + console::toUtf8(contactPhone) +
                                       "  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ";
 constexpr std::string_view kPhoneCallOffer =
@@ -88,9 +74,7 @@ class GameTest : public ::testing::Test, public GameFixture {
   bool seen(std::string_view text) const { return watches_.at(std::string(text)).seen; }
 
   bool screenIsCleared() const {
-    for (int r = 1; r <= 25; ++r)
-      if (!rowIsEmpty(r)) return false;
-    return console.screen().cursorRow() == 1 && console.screen().cursorColumn() == 1;
+    return screenIsEmpty() && console.screen().cursorRow() == 1 && console.screen().cursorColumn() == 1;
   }
 
   RunEnd runInGraphicsMode(const std::function<void()>& body) {

@@ -10,7 +10,6 @@
 namespace zuh::testing {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
 std::size_t cells(std::string_view utf8) { return console::fromUtf8(utf8).size(); }
 
 // A whole row: `text` from `column`, blanks everywhere else.

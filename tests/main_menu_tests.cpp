@@ -32,7 +32,7 @@ class MainMenuTest : public ::testing::Test, public GameFixture {
   MainMenuTest() {
     platform.idleLimit = 500'000;  // half a second of menu is plenty of passes
     platform.onInputLook = [this] {
-      looks.push_back({screenEmpty(), menuOnly(), anyItem(), showsJunk(), state.lastKey});
+      looks.push_back({screenIsEmpty(), menuOnly(), anyItem(), showsJunk(), state.lastKey});
     };
   }
 
@@ -45,12 +45,6 @@ class MainMenuTest : public ::testing::Test, public GameFixture {
       }
       runMainMenu(console, state);
     });
-  }
-
-  bool screenEmpty() const {
-    for (auto p : console.screen().pixels())
-      if (p != 0) return false;
-    return true;
   }
 
   bool showsJunk() const { return showsText(20, 5, "junk", 15); }
@@ -130,7 +124,7 @@ TEST_P(MenuEndTest, WaitingKeyEndsTheProgramBeforeAnythingIsPrinted) {
   EXPECT_EQ(exitStatus(), 0);
   ASSERT_EQ(looks.size(), 1u);
   EXPECT_TRUE(looks[0].empty);
-  EXPECT_TRUE(screenEmpty());
+  EXPECT_TRUE(screenIsEmpty());
 }
 
 TEST_P(MenuEndTest, KeyEndsTheProgramWithoutAMessage) {

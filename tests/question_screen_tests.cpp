@@ -24,8 +24,6 @@ using platform::Micros;
 
 const QuestionStep& step(int number) { return QuestionLadder.at(static_cast<std::size_t>(number - 1)); }
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-
 // The prize line's number as printNumber shows it, trailing blank included.
 std::string numberItem(float value) { return toUtf8(console::numberText(value)) + " "; }
 
@@ -51,13 +49,6 @@ class QuestionScreenTest : public ::testing::Test, public GameFixture {
       console.setGraphicsMode();
       runLadder(console, state);
     });
-  }
-
-  // Whether no cell of the screen shows anything.
-  bool screenIsEmpty() const {
-    for (int row = 1; row <= console::kRows; ++row)
-      if (!rowIsEmpty(row)) return false;
-    return true;
   }
 
   void pressLetter(char letter) { type(std::string(1, letter)); }

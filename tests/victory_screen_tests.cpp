@@ -10,13 +10,6 @@
 namespace zuh::testing {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-
-// A whole row from column 1: `text`, then blanks to column 80.
-std::string row(std::string_view text) {
-  return std::string(text) + blanks(80 - console::fromUtf8(text).size());
-}
-
 constexpr std::string_view kConcession =
     "НИКТО  НЕ  ВЕРИЛ, ЧТО  ВЫ  СМОЖЕТЕ  ВЗЯТЬ  БAРЬЕР  В  ОДИН  МИЛЛИОН  РУБЛЕЙ!!!  "
     "СПAСИБО  ВAМ  ЗA  УЧAСТИЕ  В  НAШЕЙ  ИГРЕ!!!";
@@ -25,13 +18,6 @@ constexpr std::string_view kMoney =
     "спрашиваете: A ГДЕ  ДЕНЬГИ?!";
 constexpr std::string_view kFarewell = "ВСЕГО  ВAМ  ДОБРОГО! ВСТРЕТИМСЯ  ГДЕ-НИБУДЬ  ЕЩЕ!";
 constexpr std::string_view kHussars = "Ну  что вы, мой  друг! Гусары  денег  берут :)))))";
-
-// Part `from`..`from + count` of a text, in characters.
-std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80) {
-  const auto text = console::fromUtf8(utf8);
-  const auto view = console::Cp866View(text).subspan(from);
-  return console::toUtf8(view.first(std::min(count, view.size())));
-}
 
 class VictoryScreenTest : public ::testing::Test, public GameFixture {
  protected:

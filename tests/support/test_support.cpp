@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/font8x14.h"
@@ -54,12 +55,11 @@ void GameFixture::typeAhead(std::string_view utf8) {
 
 namespace {
 
-// The byte whose glyph has exactly these lit pixels, if any.
+// The byte whose glyph has exactly these lit pixels, if any; a blank cell
+// reads as a space rather than as another empty glyph.
 std::optional<std::uint8_t> matchGlyph(const platform::Glyph& lit) {
-  static constexpr std::uint8_t kPreferred[] = {' '};
-  for (auto b : kPreferred)
-    if (platform::kFont8x14[b] == lit) return b;
-  for (int b = 1; b < 256; ++b)
+  if (platform::kFont8x14[' '] == lit) return ' ';
+  for (int b = 0; b < 256; ++b)
     if (platform::kFont8x14[static_cast<std::size_t>(b)] == lit) return static_cast<std::uint8_t>(b);
   return std::nullopt;
 }
@@ -68,7 +68,6 @@ std::optional<std::uint8_t> matchGlyph(const platform::Glyph& lit) {
 
 std::string GameFixture::textAt(int row, int column, int length) const {
   const auto& screen = console.screen();
-  console::Cp866Text bytes;
   std::string out;
   for (int c = column; c < column + length; ++c) {
     platform::Glyph lit{};
@@ -119,6 +118,12 @@ bool GameFixture::rowIsEmpty(int row) const {
   return true;
 }
 
+bool GameFixture::screenIsEmpty() const {
+  for (auto p : console.screen().pixels())
+    if (p != 0) return false;
+  return true;
+}
+
 ::testing::AssertionResult GameFixture::showsLogo() const {
   static const platform::IndexedFrame logo = [] {
     GameFixture fresh;
@@ -135,6 +140,18 @@ bool GameFixture::rowIsEmpty(int row) const {
                                              << int(screen.pixel(x, y)) << ", the logo's " << want;
     }
   return ::testing::AssertionSuccess();
+}
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+std::string row(std::string_view utf8) {
+  return std::string(utf8) + blanks(80 - console::fromUtf8(utf8).size());
+}
+
+std::string part(std::string_view utf8, std::size_t from, std::size_t count) {
+  const auto text = console::fromUtf8(utf8);
+  const auto view = console::Cp866View(text).subspan(from);
+  return console::toUtf8(view.first(std::min(count, view.size())));
 }
 
 }  // namespace zuh::testing

@@ -22,8 +22,6 @@ const char* toString(RunEnd end);
 
 class GameFixture {
  public:
-  GameFixture() = default;
-
   platform::HeadlessPlatform platform;
   console::Console console{platform};
   ProgramState state;
@@ -33,8 +31,8 @@ class GameFixture {
   RunEnd run(const std::function<void()>& body);
   int exitStatus() const { return exitStatus_; }
 
-  // A press as a person makes it; each call arrives at a separate look for
-  // input unless `together` batches are used.
+  // A press as a person makes it; each queued press arrives at a look for
+  // input of its own (typeAhead batches them into one).
   static platform::KeyEvent key(PcKey key, platform::Modifiers mods = {});
   void press(PcKey k, platform::Modifiers mods = {}) { platform.queue(key(k, mods)); }
   // Each character of `utf8` as its own press.
@@ -55,6 +53,8 @@ class GameFixture {
   std::optional<int> colorAt(int row, int column) const;
   // Whether every pixel of the cells of a row is colour 0.
   bool rowIsEmpty(int row) const;
+  // Whether every pixel of the screen is colour 0.
+  bool screenIsEmpty() const;
   // Whether the screen shows the logo as drawLogo draws it on a black screen:
   // every pixel of its outlines and fills, whatever lies around them.
   ::testing::AssertionResult showsLogo() const;
@@ -65,5 +65,12 @@ class GameFixture {
 
 // The code-page-866 press for one character typed on the US or Russian layout.
 platform::KeyEvent keyForText(std::uint8_t cp866Character);
+
+// Expected screen contents, counted in cells (one code-page-866 byte each).
+std::string blanks(std::size_t n);
+// A whole row from column 1: `utf8`, then blanks to column 80.
+std::string row(std::string_view utf8);
+// Cells `from`.. of a text, at most `count` of them.
+std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80);
 
 }  // namespace zuh::testing
