@@ -23,6 +23,8 @@ import time
 from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
+from xvfb import start_xvfb
+
 # Debian's ImageMagick; another program named convert may come first on PATH.
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
@@ -37,16 +39,10 @@ def check(name, ok, detail=""):
 
 
 class Server:
-    """An Xvfb of our own; -noreset keeps a keyboard layout set between clients."""
+    """An Xvfb of our own, with a connection to it."""
 
     def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            self.name = ":" + pipe.readline().strip()
+        self.proc, self.name = start_xvfb()
         self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
         self.x = display.Display(self.name)
         self.wm = None

@@ -16,32 +16,17 @@ Needs Xvfb, xdotool and python3-xlib (Debian's python3).
 import argparse
 import os
 import random
-import select
 import subprocess
 import sys
 import time
 
 from Xlib import X, display as xdisplay
 
+from xvfb import start_xvfb
+
 WHITE = (255, 255, 255)
 RED = (170, 0, 0)
 YELLOW = (255, 255, 85)
-
-
-def start_xvfb():
-    """Xvfb on a display it chooses itself, without a window manager."""
-    r, w = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    ready, _, _ = select.select([r], [], [], 10)
-    number = os.read(r, 64).decode().strip() if ready else ""
-    os.close(r)
-    if not number:
-        proc.kill()
-        sys.exit("Xvfb did not start")
-    return proc, ":" + number
 
 
 def find_window(disp, title, timeout=10):
