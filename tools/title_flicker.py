@@ -9,7 +9,7 @@ Starts Xvfb and the game, then:
   3. presses a key, waits for the menu and measures its CPU the same way;
   4. presses Esc and checks that the program ends with status 0.
 
-    tools/title_flicker.py build/zuhquiz [--seconds S] [--samples N]
+    tools/title_flicker.py [build/zuhquiz] [--seconds S] [--samples N]
 
 Needs Xvfb, xdotool and python3-xlib (Debian's python3).
 """
@@ -97,11 +97,14 @@ def wait_for(win, rect, colour, timeout=10):
 
 
 def main():
+    here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
-    ap.add_argument("program")
+    ap.add_argument("program", nargs="?", default=os.path.join(here, "..", "build", "zuhquiz"))
     ap.add_argument("--seconds", type=float, default=10, help="CPU measuring time per screen")
     ap.add_argument("--samples", type=int, default=200, help="captures of the caption")
     args = ap.parse_args()
+    if not os.access(args.program, os.X_OK):
+        sys.exit(f"title_flicker: no game at {args.program}; build it first")
 
     xvfb, disp_name = start_xvfb()
     env = dict(os.environ, DISPLAY=disp_name, SDL_AUDIODRIVER="dummy")
