@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "platform/font8x14.h"
+#include "support/test_support.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using Kind = KeyEvent::Kind;
 using console::cp866;
+using testing::litPixels;
 
 constexpr KeyEvent press(int character, int scan) {
   return {Kind::Press, static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
@@ -443,15 +445,8 @@ TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) 
       });
   ASSERT_EQ(shots.count("before.png"), 1u);
   ASSERT_EQ(shots.count("after.png"), 1u);
-  auto litInFirstCell = [](const platform::IndexedFrame& f) {
-    platform::Glyph lit{};
-    for (int y = 0; y < 14; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (f[static_cast<std::size_t>(y * 640 + x)]) lit[static_cast<std::size_t>(y)] |= 0x80 >> x;
-    return lit;
-  };
-  EXPECT_EQ(litInFirstCell(shots["before.png"]), platform::Glyph{});
-  EXPECT_EQ(litInFirstCell(shots["after.png"]), platform::kFont8x14['X']);
+  EXPECT_EQ(litPixels(shots["before.png"], 1, 1), platform::Glyph{});
+  EXPECT_EQ(litPixels(shots["after.png"], 1, 1), platform::kFont8x14['X']);
 }
 
 TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
@@ -470,10 +465,7 @@ TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
     platform::Glyph firstCell{};
     options.onScreenshot = [&](const Step&, const platform::IndexedFrame& frame) {
       takenAt = shown->clock().now();
-      for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 8; ++x)
-          if (frame[static_cast<std::size_t>(y * 640 + x)])
-            firstCell[static_cast<std::size_t>(y)] |= 0x80 >> x;
+      firstCell = litPixels(frame, 1, 1);
     };
     const auto result = run("screenshot a.png\nkey Esc\n", [&](console::Console& con, ProgramState&) {
       shown = &con;

@@ -66,16 +66,22 @@ std::optional<std::uint8_t> matchGlyph(const platform::Glyph& lit) {
 
 }  // namespace
 
+platform::Glyph litPixels(const platform::IndexedFrame& frame, int row, int column) {
+  platform::Glyph lit{};
+  for (int y = 0; y < platform::kGlyphHeight; ++y)
+    for (int x = 0; x < platform::kGlyphWidth; ++x) {
+      const int px = (column - 1) * platform::kGlyphWidth + x;
+      const int py = (row - 1) * platform::kGlyphHeight + y;
+      if (frame[static_cast<std::size_t>(py * platform::kScreenWidth + px)] != 0)
+        lit[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+    }
+  return lit;
+}
+
 std::string GameFixture::textAt(int row, int column, int length) const {
-  const auto& screen = console.screen();
   std::string out;
   for (int c = column; c < column + length; ++c) {
-    platform::Glyph lit{};
-    for (int y = 0; y < 14; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (screen.pixel((c - 1) * 8 + x, (row - 1) * 14 + y) != 0)
-          lit[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
-    const auto b = matchGlyph(lit);
+    const auto b = matchGlyph(litPixels(console.screen().pixels(), row, c));
     out += b ? console::toUtf8(console::Cp866Text{*b}) : std::string("?");
   }
   return out;

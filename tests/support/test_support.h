@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "platform/font8x14.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc_keyboard.h"
 #include "shell/program_state.h"
@@ -65,6 +66,10 @@ class GameFixture {
 
 // The code-page-866 press for one character typed on the US or Russian layout.
 platform::KeyEvent keyForText(std::uint8_t cp866Character);
+
+// The pixels of a frame's text cell that are not colour 0, as a glyph, to be
+// compared with the font.
+platform::Glyph litPixels(const platform::IndexedFrame& frame, int row, int column);
 
 // Expected screen contents, counted in cells (one code-page-866 byte each).
 std::string blanks(std::size_t n);
