@@ -7,7 +7,8 @@ using console::cp866;
 using console::ItemEnd;
 
 // What a wrong answer says once a guaranteed sum is reached. The three
-// messages of 1000 roubles differ in their blanks, as they always have.
+// messages of 1000 roubles differ in their blanks, and each is shown as
+// written.
 constexpr auto kKept1000AtStep6 = cp866("Ваш  выигрыш -  1000 рублей!");
 constexpr auto kKept1000AtStep7 = cp866("Ваш  выигрыш -  1000  рублей!");
 constexpr auto kKept1000 = cp866("Ваш  выигрыш - 1000  рублей!");

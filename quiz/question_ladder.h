@@ -38,6 +38,6 @@ struct QuestionStep {
 inline constexpr std::string_view kOptionKeys = "abcd";
 
 // The ladder, from the first question to the million.
-extern const std::array<QuestionStep, 15> QuestionLadder;  // NOLINT: the name the game has always used
+extern const std::array<QuestionStep, 15> QuestionLadder;  // NOLINT: the game's own name for it
 
 }  // namespace zuh

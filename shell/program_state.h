@@ -9,7 +9,7 @@ struct ProgramState {
   console::KeyString lastKey;
   console::Cp866Text phoneAnswer;
   console::Cp866Text orderAnswer;
-  float Winnings = 0;  // NOLINT: the name the game has always used
+  float Winnings = 0;  // NOLINT: the game's own name for it
 };
 
 }  // namespace zuh
