@@ -17,14 +17,8 @@ ColorIndex clampColor(int c) { return static_cast<ColorIndex>(std::clamp(c, 0, 1
 
 void TextScreen::setGraphicsMode() {
   if (modeOn_) return;
-  bus_.beforeVideoWrite();
-  pixels_.fill(0);
-  bus_.spend(cost::kClear);
   textColor_ = 15;
-  penColor_ = 15;
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
-  penPosition_ = {320, 175};
+  clearScreen();  // the pen takes the text colour
   modeOn_ = true;
 }
 
