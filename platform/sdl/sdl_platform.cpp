@@ -398,26 +398,29 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
   }
 }
 
-void SdlPlatform::takeInput(Micros until, InputSink& sink) {
-  if (!sdl_) return;
+bool SdlPlatform::handleQueued(InputSink& sink) {
   bool delivered = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
+  // A key whose text did not come with it is typed as on the US layout.
   if (pendingKey_) {
     flushPendingKey(sink);
     delivered = true;
   }
+  return delivered;
+}
+
+void SdlPlatform::takeInput(Micros until, InputSink& sink) {
+  if (!sdl_) return;
+  bool delivered = handleQueued(sink);
   while (!delivered) {
     const Micros left = until - now();
     if (left <= 0) return;
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
+    SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, ms)) continue;
-    delivered |= handle(&e, sink);
-    while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
-    if (pendingKey_) {
-      flushPendingKey(sink);
-      delivered = true;
-    }
+    delivered = handle(&e, sink);
+    delivered |= handleQueued(sink);
   }
 }
 
