@@ -10,9 +10,8 @@ constexpr std::int64_t kTimerDivisor = 65536;
 bool yieldsTwoBytes(Byte scan) {
   const int s = scan;
   return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
-         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || s == 0x47 || s == 0x48 || s == 0x49 ||
-         s == 0x4B || s == 0x4D || (s >= 0x4F && s <= 0x53) || (s >= 0x54 && s <= 0x77) ||
-         (s >= 0x78 && s <= 0x8C);
+         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || (s >= 0x47 && s <= 0x49) || s == 0x4B ||
+         s == 0x4D || (s >= 0x4F && s <= 0x8C);
 }
 
 }  // namespace
