@@ -215,6 +215,8 @@ constexpr NamedKey kNames[] = {
 };
 // clang-format on
 
+}  // namespace
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -222,8 +224,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
-
-}  // namespace
 
 std::span<const NamedKey> namedKeys() { return kNames; }
 
