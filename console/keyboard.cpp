@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kTimerDivisor = 65536;
+constexpr std::int64_t kCycleMicros = kTimerDivisor * 1'000'000;  // kTimerHz ticks take 65536 seconds
 
 // Scan codes of the keys without a character that a poll reports.
 bool yieldsTwoBytes(Byte scan) {
@@ -16,11 +17,14 @@ bool yieldsTwoBytes(Byte scan) {
 
 }  // namespace
 
-std::int64_t timerTick(Micros t) { return t * kTimerHz / (kTimerDivisor * 1'000'000); }
+// Whole cycles first: the plain products overflow 64 bits after 89 days.
+std::int64_t timerTick(Micros t) {
+  return t / kCycleMicros * kTimerHz + t % kCycleMicros * kTimerHz / kCycleMicros;
+}
 
 Micros timeOfTick(std::int64_t tick) {
-  const std::int64_t num = tick * kTimerDivisor * 1'000'000;
-  return (num + kTimerHz - 1) / kTimerHz;
+  const std::int64_t rest = tick % kTimerHz * kCycleMicros;
+  return tick / kTimerHz * kCycleMicros + (rest + kTimerHz - 1) / kTimerHz;
 }
 
 std::optional<KeyString> keyStringOf(KeyPress press) {
