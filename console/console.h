@@ -36,18 +36,10 @@ class Console {
 
   // Paths and fills
   void drawPath(Cp866View path) {
-    try {
-      console::drawPath(screen_, path);
-    } catch (const FatalError& e) {
-      reportFatalError(screen_, keyboard_, e.message());
-    }
+    reportingFatalErrors([&] { console::drawPath(screen_, path); });
   }
   void floodFill(std::int16_t x, std::int16_t y, int fillColor, int borderColor) {
-    try {
-      console::floodFill(screen_, x, y, fillColor, borderColor);
-    } catch (const FatalError& e) {
-      reportFatalError(screen_, keyboard_, e.message());
-    }
+    reportingFatalErrors([&] { console::floodFill(screen_, x, y, fillColor, borderColor); });
   }
 
   // Line input
@@ -59,6 +51,16 @@ class Console {
   MachineClock& clock() { return clock_; }
 
  private:
+  // The painters throw what they cannot do; the player sees it here.
+  template <typename Operation>
+  void reportingFatalErrors(Operation operation) {
+    try {
+      operation();
+    } catch (const FatalError& e) {
+      reportFatalError(screen_, keyboard_, e.message());
+    }
+  }
+
   platform::IndexedFrame videoMemory_{};  // first: the clock and the screen share it
   MachineClock clock_;
   TextScreen screen_;

@@ -22,11 +22,7 @@ std::string toUtf8(Cp866View text) {
 
 Cp866Text fromUtf8(std::string_view utf8) {
   Cp866Text out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = platform::unicodeToCp866(detail::decodeUtf8(utf8, i));
-    if (!b) throw std::invalid_argument("character not in code page 866");
-    out.bytes().push_back(*b);
-  }
+  for (std::size_t i = 0; i < utf8.size();) out.bytes().push_back(detail::nextCp866Byte(utf8, i));
   return out;
 }
 

@@ -41,6 +41,13 @@ constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
+// The byte of the UTF-8 character at i, which moves past it.
+constexpr Byte nextCp866Byte(std::string_view s, std::size_t& i) {
+  const auto b = platform::unicodeToCp866(decodeUtf8(s, i));
+  if (!b) throw std::invalid_argument("character not in code page 866");
+  return *b;
+}
+
 }  // namespace detail
 
 // "Ваш выигрыш: " as code-page-866 bytes; the Latin capital A stays byte 65.
@@ -48,12 +55,7 @@ template <std::size_t N>
 consteval Cp866Literal<N> cp866(const char (&utf8)[N]) {
   Cp866Literal<N> out;
   const std::string_view s(utf8, N - 1);
-  for (std::size_t i = 0; i < s.size();) {
-    const char32_t c = detail::decodeUtf8(s, i);
-    const auto b = platform::unicodeToCp866(c);
-    if (!b) throw std::invalid_argument("character not in code page 866");
-    out.bytes[out.size++] = *b;
-  }
+  for (std::size_t i = 0; i < s.size();) out.bytes[out.size++] = detail::nextCp866Byte(s, i);
   return out;
 }
 

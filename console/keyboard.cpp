@@ -5,23 +5,26 @@ namespace {
 
 constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kTimerDivisor = 65536;
+constexpr std::int64_t kCycleMicros = kTimerDivisor * 1'000'000;  // kTimerHz ticks take 65536 seconds
 
 // Scan codes of the keys without a character that a poll reports.
 bool yieldsTwoBytes(Byte scan) {
   const int s = scan;
   return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
-         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || s == 0x47 || s == 0x48 || s == 0x49 ||
-         s == 0x4B || s == 0x4D || (s >= 0x4F && s <= 0x53) || (s >= 0x54 && s <= 0x77) ||
-         (s >= 0x78 && s <= 0x8C);
+         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || (s >= 0x47 && s <= 0x49) || s == 0x4B ||
+         s == 0x4D || (s >= 0x4F && s <= 0x8C);
 }
 
 }  // namespace
 
-std::int64_t timerTick(Micros t) { return t * kTimerHz / (kTimerDivisor * 1'000'000); }
+// Whole cycles first: the plain products overflow 64 bits after 89 days.
+std::int64_t timerTick(Micros t) {
+  return t / kCycleMicros * kTimerHz + t % kCycleMicros * kTimerHz / kCycleMicros;
+}
 
 Micros timeOfTick(std::int64_t tick) {
-  const std::int64_t num = tick * kTimerDivisor * 1'000'000;
-  return (num + kTimerHz - 1) / kTimerHz;
+  const std::int64_t rest = tick % kTimerHz * kCycleMicros;
+  return tick / kTimerHz * kCycleMicros + (rest + kTimerHz - 1) / kTimerHz;
 }
 
 std::optional<KeyString> keyStringOf(KeyPress press) {

@@ -89,16 +89,17 @@ void MachineClock::advanceRaster(Micros to) {
     const int fromRow = rowsReadBy(rasterTime_);
     const int toRow = segmentEnd == end ? platform::kScreenHeight : rowsReadBy(segmentEnd);
     if (toRow > fromRow) {
-      std::memcpy(displayed_.data() + fromRow * kRowBytes, videoMemory_.data() + fromRow * kRowBytes,
-                  static_cast<std::size_t>((toRow - fromRow) * kRowBytes));
+      std::uint8_t* shown = displayed_.data() + fromRow * kRowBytes;
+      const std::uint8_t* read = videoMemory_.data() + fromRow * kRowBytes;
+      const auto bytes = static_cast<std::size_t>((toRow - fromRow) * kRowBytes);
+      if (!frameChanged_) frameChanged_ = std::memcmp(shown, read, bytes) != 0;
+      std::memcpy(shown, read, bytes);
     }
     rasterTime_ = segmentEnd;
     if (segmentEnd == end) {
-      if (!presentedCurrent_ || displayed_ != presented_) {
-        presented_ = displayed_;
-        platform_.present(presented_);
-      }
+      if (!presentedCurrent_ || frameChanged_) platform_.present(displayed_);
       presentedCurrent_ = true;
+      frameChanged_ = false;
     }
   }
 }

@@ -67,12 +67,14 @@ class MachineClock final : public VideoBus {
   platform::Platform& platform_;
   const platform::IndexedFrame& videoMemory_;
   platform::IndexedFrame displayed_{};
-  platform::IndexedFrame presented_{};
   Micros now_;
   Micros rasterTime_;
   Micros dirtyUntil_;
   Micros nextStep_;
   bool presentedCurrent_ = false;
+  // A row read in this frame differs from the frame presented last. Each row
+  // is read once a frame, so this tells whether the frame needs presenting.
+  bool frameChanged_ = false;
 };
 
 }  // namespace zuh::console

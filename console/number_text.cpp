@@ -59,9 +59,8 @@ Cp866Text numberText(float value) {
   if (std::abs(e) > 7 || k > 7) {
     std::string t = d7.substr(0, 1);
     if (n > 1) t += "." + d7.substr(1);
-    const int x = e + n - 1;
     char ex[24];
-    std::snprintf(ex, sizeof ex, "E%c%02d", x < 0 ? '-' : '+', std::abs(x));
+    std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     append(out, t + ex);
   } else if (k <= 0) {
     append(out, "." + std::string(static_cast<std::size_t>(-k), '0') + d7);

@@ -369,7 +369,6 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   queue.push(y, seedStart, seedEnd - seedStart + 1, Direction::Up);
   queue.push(y, seedStart, seedEnd - seedStart + 1, Direction::Down);
 
-  FillStats stats;
   while (!queue.empty()) {
     const Search search = queue.pop();
     const Direction d = search.direction;
@@ -401,8 +400,7 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
     }
     if (end >= last + 2) queue.push(newRow, last + 2, end - (last + 2) + 1, opposite(d));
   }
-  stats.peakPending = queue.peak();
-  return stats;
+  return {queue.peak()};
 }
 
 }  // namespace zuh::console

@@ -10,6 +10,7 @@ namespace zuh::console {
 namespace {
 
 constexpr int kRowPixels = platform::kScreenWidth * kCellHeight;
+constexpr int kZoneWidth = 14;  // print zones start at columns 1, 15, 29, ...
 
 ColorIndex clampColor(int c) { return static_cast<ColorIndex>(std::clamp(c, 0, 15)); }
 
@@ -17,14 +18,8 @@ ColorIndex clampColor(int c) { return static_cast<ColorIndex>(std::clamp(c, 0, 1
 
 void TextScreen::setGraphicsMode() {
   if (modeOn_) return;
-  bus_.beforeVideoWrite();
-  pixels_.fill(0);
-  bus_.spend(cost::kClear);
   textColor_ = 15;
-  penColor_ = 15;
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
-  penPosition_ = {320, 175};
+  clearScreen();  // the pen takes the text colour
   modeOn_ = true;
 }
 
@@ -68,8 +63,9 @@ void TextScreen::printItem(Cp866View bytes, ItemEnd end) {
     case ItemEnd::NewLine: lineAdvance(); break;
     case ItemEnd::NextZone: {
       const int c0 = cursorColumn_ - 1;
-      const int s = 14 - c0 % 14;
-      if (s + 14 > kColumns - c0) {
+      const int s = kZoneWidth - c0 % kZoneWidth;
+      // The next zone serves only when a whole zone fits from it to the row's end.
+      if (s + kZoneWidth > kColumns - c0) {
         lineAdvance();
       } else {
         for (int i = 0; i < s; ++i) placeByte(' ');

@@ -163,11 +163,12 @@ constexpr std::array<CyrillicKey, 33> kRussianLayout = {{
 }  // namespace
 
 std::optional<KeyStroke> keyForCharacter(std::uint8_t character) {
+  if (character == 0) return std::nullopt;  // the US tables hold 0 for keys without a character
   for (int scan = 1; scan < 0x3A; ++scan) {
     const auto s = static_cast<std::size_t>(scan);
-    if (character != 0 && static_cast<unsigned char>(kUsPlain[s]) == character)
+    if (static_cast<unsigned char>(kUsPlain[s]) == character)
       return KeyStroke{static_cast<PcKey>(scan), false};
-    if (character != 0 && static_cast<unsigned char>(kUsShifted[s]) == character)
+    if (static_cast<unsigned char>(kUsShifted[s]) == character)
       return KeyStroke{static_cast<PcKey>(scan), true};
   }
   const char32_t c = kCp866ToUnicode[character];
@@ -214,6 +215,8 @@ constexpr NamedKey kNames[] = {
 };
 // clang-format on
 
+}  // namespace
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -221,8 +224,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
-
-}  // namespace
 
 std::span<const NamedKey> namedKeys() { return kNames; }
 

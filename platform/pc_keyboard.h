@@ -62,5 +62,7 @@ struct NamedKey {
 };
 std::span<const NamedKey> namedKeys();
 std::optional<PcKey> keyFromName(std::string_view name);  // case-insensitive
+// The comparison keyFromName makes: ASCII letters match either case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace zuh::platform

@@ -1,7 +1,7 @@
 #pragma once
 // The platform interface: everything the console needs from the host machine,
 // and the only way it reaches it. To run the game somewhere new, implement
-// this class (see headless/ for a complete backend in a few hundred lines).
+// this class (see headless/ for a complete backend in about a hundred lines).
 //
 // The console is single-threaded and blocking; every wait it makes goes
 // through takeInput() or sleepUntil(), so a backend whose host owns the event

@@ -336,6 +336,18 @@ TEST(TimerTest, TicksAtThePcRate) {
   }
 }
 
+// A program left running for months: the products inside the conversions
+// must not overflow.
+TEST(TimerTest, StaysExactAfterMonthsOfRunning) {
+  constexpr Micros kHundredDays = 100LL * 86'400 * 1'000'000;
+  EXPECT_EQ(console::timerTick(kHundredDays), 157'304'267);
+  EXPECT_EQ(console::timeOfTick(1'000'000'000), 54'925'401'154'225);
+  for (std::int64_t k : {157'304'267LL, 1'000'000'000LL}) {
+    EXPECT_EQ(console::timerTick(console::timeOfTick(k)), k) << k;
+    EXPECT_EQ(console::timerTick(console::timeOfTick(k) - 1), k - 1) << k;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Pauses, on the virtual clock.
 

@@ -177,6 +177,10 @@ struct SdlPlatform::Sdl {
   SDL_Surface* surface = nullptr;
   int surfaceW = 0;
   int surfaceH = 0;
+  // Worked out once for each surface, not for every frame: the palette in
+  // its pixel format and the picture column under each window column.
+  std::array<Uint32, 16> colours{};
+  std::vector<int> column;
 
   void show(int firstRow, int endRow, bool whole);
 };
@@ -188,20 +192,19 @@ struct SdlPlatform::Sdl {
 void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s) return;
-  if (s != surface || s->w != surfaceW || s->h != surfaceH) whole = true;
-  surface = s, surfaceW = s->w, surfaceH = s->h;
-  if (whole) firstRow = 0, endRow = kScreenHeight;
   const SDL_Rect pic = pictureRect(s->w, s->h);
+  if (s != surface || s->w != surfaceW || s->h != surfaceH) {
+    surface = s, surfaceW = s->w, surfaceH = s->h;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      colours[i] = SDL_MapRGB(s->format, (kEgaPalette[i] >> 16) & 0xFF, (kEgaPalette[i] >> 8) & 0xFF,
+                              kEgaPalette[i] & 0xFF);
+    column.resize(static_cast<std::size_t>(std::max(pic.w, 0)));
+    for (std::size_t dx = 0; dx < column.size(); ++dx)
+      column[dx] = (2 * static_cast<int>(dx) + 1) * kScreenWidth / (2 * pic.w);
+    whole = true;
+  }
+  if (whole) firstRow = 0, endRow = kScreenHeight;
   if (pic.w <= 0 || pic.h <= 0) return;
-  // Each window pixel shows the picture pixel under its centre: window row
-  // pic.y + d shows picture row (2d + 1) * kScreenHeight / (2 * pic.h).
-  auto firstWindowRow = [&](int row) {
-    const int twice = 2 * row * pic.h - kScreenHeight;
-    return pic.y + (twice <= 0 ? 0 : (twice + 2 * kScreenHeight - 1) / (2 * kScreenHeight));
-  };
-  const int top = firstWindowRow(firstRow);
-  const int bottom = firstWindowRow(endRow);
-
   if (s->format->BytesPerPixel != 4) {
     // Uncommon depths: SDL converts and scales the whole picture.
     SDL_Surface* argb =
@@ -220,15 +223,17 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
     return;
   }
 
+  // Each window pixel shows the picture pixel under its centre: window row
+  // pic.y + d shows picture row (2d + 1) * kScreenHeight / (2 * pic.h).
+  auto firstWindowRow = [&](int row) {
+    const int twice = 2 * row * pic.h - kScreenHeight;
+    return pic.y + (twice <= 0 ? 0 : (twice + 2 * kScreenHeight - 1) / (2 * kScreenHeight));
+  };
+  const int top = firstWindowRow(firstRow);
+  const int bottom = firstWindowRow(endRow);
+
   if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  std::array<Uint32, 16> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = SDL_MapRGB(s->format, (kEgaPalette[i] >> 16) & 0xFF, (kEgaPalette[i] >> 8) & 0xFF,
-                            kEgaPalette[i] & 0xFF);
-  std::vector<int> column(static_cast<std::size_t>(pic.w));
-  for (int dx = 0; dx < pic.w; ++dx)
-    column[static_cast<std::size_t>(dx)] = (2 * dx + 1) * kScreenWidth / (2 * pic.w);
   int lastSource = -1;
   Uint32* lastOut = nullptr;
   for (int dy = top; dy < bottom; ++dy) {
@@ -398,26 +403,29 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
   }
 }
 
-void SdlPlatform::takeInput(Micros until, InputSink& sink) {
-  if (!sdl_) return;
+bool SdlPlatform::handleQueued(InputSink& sink) {
   bool delivered = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
+  // A key whose text did not come with it is typed as on the US layout.
   if (pendingKey_) {
     flushPendingKey(sink);
     delivered = true;
   }
+  return delivered;
+}
+
+void SdlPlatform::takeInput(Micros until, InputSink& sink) {
+  if (!sdl_) return;
+  bool delivered = handleQueued(sink);
   while (!delivered) {
     const Micros left = until - now();
     if (left <= 0) return;
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
+    SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, ms)) continue;
-    delivered |= handle(&e, sink);
-    while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
-    if (pendingKey_) {
-      flushPendingKey(sink);
-      delivered = true;
-    }
+    delivered = handle(&e, sink);
+    delivered |= handleQueued(sink);
   }
 }
 

@@ -39,6 +39,7 @@ class SdlPlatform final : public Platform {
  private:
   struct Sdl;
   bool handle(const void* event, InputSink& sink);  // true when something was delivered
+  bool handleQueued(InputSink& sink);               // every event waiting now; the same result
   void flushPendingKey(InputSink& sink);
   void redraw();
 

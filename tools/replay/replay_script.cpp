@@ -14,6 +14,7 @@
 namespace zuh::replay {
 namespace {
 
+using platform::equalsIgnoringCase;
 using platform::Modifiers;
 using platform::PcKey;
 
@@ -46,14 +47,6 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
     words.push_back(line.substr(start, i - start));
   }
   return words;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
