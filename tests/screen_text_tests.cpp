@@ -265,15 +265,14 @@ TEST_F(ScreenReaderConsoleTest, PrintingOverADrawingReplacesIt) {
 }
 
 TEST_F(ScreenReaderConsoleTest, AGlyphWhosePixelsLandOnADrawingIsADrawing) {
+  // Only the glyph's lit pixels, in the line's colour, over the line: the
+  // line still shows between them.
   drawLine();
-  // Only the glyph's lit pixels, over the line: the line shows through.
   auto& pixels = console.screen().videoMemory();
-  drawBitmap(pixels, 4, 9, kFont8x14['H'], 13);
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 8; ++x)
       if (kFont8x14['H'][static_cast<std::size_t>(y)] & (0x80 >> x))
         pixels[static_cast<std::size_t>((4 * 14 + y) * 640 + 9 * 8 + x)] = 13;
-  drawLine();
   EXPECT_EQ(cell(5, 10), kDrawing);
 }
 
@@ -299,14 +298,26 @@ class ExpectedScreen {
     }
     return *this;
   }
-  // The cells of the logo read as they read with the logo alone on the screen.
+  // The cells of the logo, as its pixels alone on the screen make them: a
+  // cell all in one colour is a full block, any other with a lit pixel a
+  // drawing (no part of the logo looks like a glyph).
   ExpectedScreen& logo() {
     GameFixture alone;
     alone.console.setGraphicsMode();
     drawLogo(alone.console);
-    const auto cells = ScreenReader().read(alone.console.screen().pixels());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-      if (cells[i] != kBlank) cells_[i] = cells[i];
+    const auto& pixels = alone.console.screen().pixels();
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        std::set<int> colours;
+        for (int y = 0; y < 14; ++y)
+          for (int x = 0; x < 8; ++x)
+            colours.insert(pixels[static_cast<std::size_t>((row * 14 + y) * 640 + column * 8 + x)]);
+        auto& cell = cells_[static_cast<std::size_t>(row * 80 + column)];
+        if (colours.size() == 1 && *colours.begin() != 0)
+          cell = glyph(kBlock, static_cast<std::uint8_t>(*colours.begin()));
+        else if (colours.size() > 1)
+          cell = kDrawing;
+      }
     return *this;
   }
   const platform::ScreenText& cells() const { return cells_; }
