@@ -43,6 +43,11 @@ std::uint8_t glyphRow(std::uint64_t lit) {
   return static_cast<std::uint8_t>((lit * 0x8040201008040201) >> 56);
 }
 
+// The letters of the code page: the Latin ones of ASCII and the Cyrillic
+// ones. Nothing else in it is a letter.
+bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool isCyrillicLetter(char32_t c) { return c >= 0x0400 && c <= 0x04FF; }
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -73,8 +78,27 @@ ScreenReader::ScreenReader(const std::array<Glyph, 256>& font) {
   // The map is ordered by bitmap and each list ascends, so glyphs_ comes out
   // sorted with the lowest byte of each bitmap.
   for (const auto& [bitmap, bytes] : byBitmap) {
-    glyphs_.push_back({bitmap, bytes.front()});
+    const std::uint8_t lowest = bytes.front();
+    glyphs_.push_back({bitmap, lowest});
     if (bytes.size() > 1) shared_.push_back(bytes);
+    // A bitmap is a letter if any of its bytes is one (a digit drawn like a
+    // letter still joins a word), and belongs to one alphabet only if all
+    // of them are letters of it.
+    int latin = 0, cyrillic = 0;
+    std::uint8_t firstCyrillic = lowest;
+    for (auto b : bytes) {
+      const char32_t c = kCp866ToUnicode[b];
+      if (isLatinLetter(c)) ++latin;
+      if (isCyrillicLetter(c) && cyrillic++ == 0) firstCyrillic = b;
+    }
+    const int all = static_cast<int>(bytes.size());
+    script_[lowest] = latin + cyrillic == 0 ? Script::NotALetter
+                      : cyrillic == all     ? Script::CyrillicOnly
+                      : latin == all        ? Script::LatinOnly
+                                            : Script::Either;
+    inCyrillicWord_[lowest] = firstCyrillic;
+    hyphen_[lowest] =
+        std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return kCp866ToUnicode[b] == U'-'; });
   }
   std::sort(shared_.begin(), shared_.end());
 }
@@ -106,9 +130,78 @@ ScreenCell ScreenReader::readCell(const IndexedFrame& frame, int row, int column
 }
 
 void ScreenReader::read(const IndexedFrame& frame, ScreenText& text) const {
-  for (int row = 0; row < kTextRows; ++row)
-    for (int column = 0; column < kTextColumns; ++column)
-      text[static_cast<std::size_t>(row * kTextColumns + column)] = readCell(frame, row, column);
+  for (int row = 0; row < kTextRows; ++row) {
+    ScreenCell* cells = text.data() + static_cast<std::size_t>(row * kTextColumns);
+    for (int column = 0; column < kTextColumns; ++column) cells[column] = readCell(frame, row, column);
+    readWordsOfRow(cells);
+  }
+}
+
+void ScreenReader::readWordsOfRow(ScreenCell* row) const {
+  const auto scriptOf = [&](int column) {
+    const ScreenCell& c = row[column];
+    return c.kind == ScreenCell::Kind::Glyph ? script_[c.character] : Script::NotALetter;
+  };
+  // What a word's own letters say: Cyrillic, Latin, or nothing (only
+  // look-alikes, or letters only of each alphabet).
+  enum class Says : std::uint8_t { Nothing, Cyrillic, Latin };
+  struct Word {
+    int start, end;
+    Says says;
+    bool mixed;
+    bool samePhrase;  // as the word before: only blanks or a hyphen between
+  };
+  std::array<Word, kTextColumns / 2> words;  // a word and the cell after it
+  int count = 0;
+  for (int column = 0; column < kTextColumns;) {
+    if (scriptOf(column) == Script::NotALetter) {
+      ++column;
+      continue;
+    }
+    Word& w = words[static_cast<std::size_t>(count)];
+    w.start = column;
+    w.samePhrase = false;
+    if (count > 0) {
+      const int after = words[static_cast<std::size_t>(count - 1)].end;
+      w.samePhrase = column - after == 1 && row[after].kind == ScreenCell::Kind::Glyph
+                         ? hyphen_[row[after].character]
+                         : std::all_of(row + after, row + column,
+                                       [](const ScreenCell& c) { return c.kind == ScreenCell::Kind::Blank; });
+    }
+    ++count;
+    bool cyrillic = false, latin = false;
+    for (; column < kTextColumns && scriptOf(column) != Script::NotALetter; ++column) {
+      cyrillic |= scriptOf(column) == Script::CyrillicOnly;
+      latin |= scriptOf(column) == Script::LatinOnly;
+    }
+    w.end = column;
+    w.mixed = cyrillic && latin;
+    w.says = cyrillic == latin ? Says::Nothing : cyrillic ? Says::Cyrillic : Says::Latin;
+  }
+  // A word of look-alikes reads as the words that tell nearest to it on
+  // each side within its phrase: Cyrillic only if every one of them (one
+  // or two) is.
+  const auto nearest = [&](int k, int step) {
+    while (true) {
+      if (step < 0 && !words[static_cast<std::size_t>(k)].samePhrase) return Says::Nothing;
+      k += step;
+      if (k >= count) return Says::Nothing;
+      if (step > 0 && !words[static_cast<std::size_t>(k)].samePhrase) return Says::Nothing;
+      if (words[static_cast<std::size_t>(k)].says != Says::Nothing)
+        return words[static_cast<std::size_t>(k)].says;
+    }
+  };
+  for (int k = 0; k < count; ++k) {
+    const Word& w = words[static_cast<std::size_t>(k)];
+    bool cyrillic = w.says == Says::Cyrillic;
+    if (w.says == Says::Nothing && !w.mixed) {
+      const Says left = nearest(k, -1), right = nearest(k, 1);
+      cyrillic =
+          (left == Says::Cyrillic || right == Says::Cyrillic) && left != Says::Latin && right != Says::Latin;
+    }
+    if (cyrillic)
+      for (int c = w.start; c < w.end; ++c) row[c].character = inCyrillicWord_[row[c].character];
+  }
 }
 
 std::string screenTextUtf8(const ScreenText& text) {

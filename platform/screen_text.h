@@ -33,7 +33,8 @@ struct ScreenCell {
   Kind kind = Kind::Blank;
   // Glyph cells only: the code-page-866 byte and the foreground colour
   // (1-15). Where several bytes share one bitmap, the lowest of them (so the
-  // Latin capital A, not the Cyrillic one); sharedBytes() lists the others.
+  // Latin capital A, not the Cyrillic one), except for letters in a Cyrillic
+  // word (ScreenReader::read); sharedBytes() lists the others.
   std::uint8_t character = 0;
   std::uint8_t colour = 0;
 
@@ -48,7 +49,26 @@ class ScreenReader {
  public:
   explicit ScreenReader(const std::array<Glyph, 256>& font = kFont8x14);
 
+  // One cell on its own: a bitmap that several bytes share reads as the
+  // lowest of them.
   ScreenCell readCell(const IndexedFrame& frame, int row, int column) const;
+
+  // The whole screen, each cell as readCell reads it, and then word by word,
+  // so that a Russian word does not come out with Latin letters in it. A
+  // word is a run of glyph cells on one row whose bitmaps are letters (in
+  // any colours; a blank, a drawing, a digit or a punctuation mark ends it).
+  // A word tells its alphabet if one of its letters is of one alphabet only
+  // (no letter of the other shares its bitmap) and none is of the other
+  // only. A word that tells Cyrillic reads every letter that a Cyrillic one
+  // shares a bitmap with as that Cyrillic letter, in the same case.
+  // A word made only of look-alikes ("OH", a lone "A") reads as the telling
+  // words nearest to it in its phrase, the words of the row that only blanks
+  // or a hyphen in a compound ("КАКОЙ-ТО") separate from it: Cyrillic if
+  // the nearest on each side that tell (one or two) all tell Cyrillic.
+  // Every other word keeps the lowest bytes: a Latin one, a word with
+  // letters only of each alphabet, and a word of look-alikes with no telling
+  // word in its phrase, such as the "c" in "c - Кувалда". Shared bitmaps that
+  // are not letters (lines, arrows) keep the lowest byte.
   void read(const IndexedFrame& frame, ScreenText& text) const;
   ScreenText read(const IndexedFrame& frame) const {
     ScreenText text;
@@ -66,8 +86,16 @@ class ScreenReader {
     Glyph bitmap;
     std::uint8_t character;
   };
+  // What a bitmap's letters say of the word they are in, by the byte a
+  // cell reads as alone.
+  enum class Script : std::uint8_t { NotALetter, Either, CyrillicOnly, LatinOnly };
+  void readWordsOfRow(ScreenCell* row) const;
+
   std::vector<Entry> glyphs_;  // one per distinct bitmap, sorted by it
   std::vector<std::vector<std::uint8_t>> shared_;
+  std::array<Script, 256> script_{};
+  std::array<std::uint8_t, 256> inCyrillicWord_{};  // the byte read in a Cyrillic word
+  std::array<bool, 256> hyphen_{};
 };
 
 // The marker written for a drawing cell in a text file. Byte 0xB2 shows the
