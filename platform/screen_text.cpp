@@ -83,7 +83,8 @@ ScreenReader::ScreenReader(const std::array<Glyph, 256>& font) {
     if (bytes.size() > 1) shared_.push_back(bytes);
     // A bitmap is a letter if any of its bytes is one (a digit drawn like a
     // letter still joins a word), and belongs to one alphabet only if all
-    // of them are letters of it.
+    // of them are letters of it. One that is also no letter never takes its
+    // alphabet from the phrase: "3" next to Russian words stays a digit.
     int latin = 0, cyrillic = 0;
     std::uint8_t firstCyrillic = lowest;
     for (auto b : bytes) {
@@ -92,10 +93,11 @@ ScreenReader::ScreenReader(const std::array<Glyph, 256>& font) {
       if (isCyrillicLetter(c) && cyrillic++ == 0) firstCyrillic = b;
     }
     const int all = static_cast<int>(bytes.size());
-    script_[lowest] = latin + cyrillic == 0 ? Script::NotALetter
-                      : cyrillic == all     ? Script::CyrillicOnly
-                      : latin == all        ? Script::LatinOnly
-                                            : Script::Either;
+    script_[lowest] = latin + cyrillic == 0    ? Script::NotALetter
+                      : cyrillic == all        ? Script::CyrillicOnly
+                      : latin == all           ? Script::LatinOnly
+                      : latin + cyrillic < all ? Script::LetterOrNot
+                                               : Script::Either;
     inCyrillicWord_[lowest] = firstCyrillic;
     hyphen_[lowest] =
         std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return kCp866ToUnicode[b] == U'-'; });
@@ -148,7 +150,7 @@ void ScreenReader::readWordsOfRow(ScreenCell* row) const {
   struct Word {
     int start, end;
     Says says;
-    bool mixed;
+    bool keep;        // letters only of each alphabet, or a bitmap that is also no letter
     bool samePhrase;  // as the word before: only blanks or a hyphen between
   };
   std::array<Word, kTextColumns / 2> words;  // a word and the cell after it
@@ -169,13 +171,14 @@ void ScreenReader::readWordsOfRow(ScreenCell* row) const {
                                        [](const ScreenCell& c) { return c.kind == ScreenCell::Kind::Blank; });
     }
     ++count;
-    bool cyrillic = false, latin = false;
+    bool cyrillic = false, latin = false, notOnlyALetter = false;
     for (; column < kTextColumns && scriptOf(column) != Script::NotALetter; ++column) {
       cyrillic |= scriptOf(column) == Script::CyrillicOnly;
       latin |= scriptOf(column) == Script::LatinOnly;
+      notOnlyALetter |= scriptOf(column) == Script::LetterOrNot;
     }
     w.end = column;
-    w.mixed = cyrillic && latin;
+    w.keep = (cyrillic && latin) || notOnlyALetter;
     w.says = cyrillic == latin ? Says::Nothing : cyrillic ? Says::Cyrillic : Says::Latin;
   }
   // A word of look-alikes reads as the words that tell nearest to it on
@@ -194,7 +197,7 @@ void ScreenReader::readWordsOfRow(ScreenCell* row) const {
   for (int k = 0; k < count; ++k) {
     const Word& w = words[static_cast<std::size_t>(k)];
     bool cyrillic = w.says == Says::Cyrillic;
-    if (w.says == Says::Nothing && !w.mixed) {
+    if (w.says == Says::Nothing && !w.keep) {
       const Says left = nearest(k, -1), right = nearest(k, 1);
       cyrillic =
           (left == Says::Cyrillic || right == Says::Cyrillic) && left != Says::Latin && right != Says::Latin;

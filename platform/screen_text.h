@@ -67,8 +67,10 @@ class ScreenReader {
   // the nearest on each side that tell (one or two) all tell Cyrillic.
   // Every other word keeps the lowest bytes: a Latin one, a word with
   // letters only of each alphabet, and a word of look-alikes with no telling
-  // word in its phrase, such as the "c" in "c - Кувалда". Shared bitmaps that
-  // are not letters (lines, arrows) keep the lowest byte.
+  // word in its phrase, such as the "c" in "c - Кувалда". A bitmap that is
+  // a letter and also something else (a digit) joins words, but a word with
+  // one takes nothing from its phrase. Shared bitmaps that are not letters
+  // (lines, arrows) keep the lowest byte.
   void read(const IndexedFrame& frame, ScreenText& text) const;
   ScreenText read(const IndexedFrame& frame) const {
     ScreenText text;
@@ -88,7 +90,7 @@ class ScreenReader {
   };
   // What a bitmap's letters say of the word they are in, by the byte a
   // cell reads as alone.
-  enum class Script : std::uint8_t { NotALetter, Either, CyrillicOnly, LatinOnly };
+  enum class Script : std::uint8_t { NotALetter, LetterOrNot, Either, CyrillicOnly, LatinOnly };
   void readWordsOfRow(ScreenCell* row) const;
 
   std::vector<Entry> glyphs_;  // one per distinct bitmap, sorted by it

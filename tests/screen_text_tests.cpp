@@ -57,6 +57,35 @@ bool blankBitmap(std::uint8_t b) {
   return std::all_of(kFont8x14[b].begin(), kFont8x14[b].end(), [](std::uint8_t r) { return r == 0; });
 }
 
+// The letters the font draws alike in the two alphabets: Latin, then
+// Cyrillic.
+constexpr std::pair<char, char32_t> kTwins[] = {
+    {'A', U'А'}, {'B', U'В'}, {'C', U'С'}, {'E', U'Е'}, {'H', U'Н'}, {'K', U'К'},
+    {'M', U'М'}, {'O', U'О'}, {'P', U'Р'}, {'T', U'Т'}, {'X', U'Х'}, {'a', U'а'},
+    {'c', U'с'}, {'e', U'е'}, {'o', U'о'}, {'p', U'р'}, {'x', U'х'}, {'y', U'у'},
+};
+
+std::uint8_t byteOf(char32_t c) {
+  for (int b = 0; b < 256; ++b)
+    if (platform::kCp866ToUnicode[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
+  ADD_FAILURE() << "no byte for U+" << std::hex << static_cast<std::uint32_t>(c);
+  return 0;
+}
+
+// A twin letter as the alphabet asked for; any other character as itself.
+std::uint8_t asTwin(std::uint8_t b, bool latin) {
+  const char32_t c = platform::kCp866ToUnicode[b];
+  for (const auto& [l, cyrillic] : kTwins)
+    if (c == static_cast<char32_t>(l) || c == cyrillic)
+      return latin ? static_cast<std::uint8_t>(l) : byteOf(cyrillic);
+  return b;
+}
+
+bool isLetter(std::uint8_t b) {
+  const char32_t c = platform::kCp866ToUnicode[b];
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x0400 && c <= 0x04FF);
+}
+
 class ScreenReaderTest : public ::testing::Test {
  protected:
   ScreenReader reader;
@@ -64,27 +93,32 @@ class ScreenReaderTest : public ::testing::Test {
 };
 
 TEST_F(ScreenReaderTest, EveryGlyphInEveryColourReadsBackAsItself) {
-  // All 256 bytes in each of the 16 colours, one per cell, in every part of
-  // the screen: 4096 cells over two frames.
-  for (int half = 0; half < 2; ++half) {
+  // All 256 bytes in each of the 16 colours, each between two drawings (a
+  // letter is then a word and a phrase of its own), in every part of the
+  // screen: 4096 cells over five frames.
+  constexpr int kPerFrame = 1000;
+  for (int part = 0; part * kPerFrame < 4096; ++part) {
     frame->fill(0);
-    for (int i = 0; i < 2000; ++i) {
-      const int n = half * 2000 + i;
-      if (n >= 4096) break;
-      drawGlyph(*frame, i / 80, i % 80, static_cast<std::uint8_t>(n % 256),
-                static_cast<std::uint8_t>(n / 256));
+    const auto cellOf = [](int i) { return std::pair{i / 40, i % 40 * 2 + i / 40 % 2}; };
+    for (int row = 0; row < 25; ++row)
+      for (int column = 1 - row % 2; column < 80; column += 2)
+        setPixel(*frame, column * 8 + 3, row * 14 + 5, 1);
+    for (int i = 0; i < kPerFrame && part * kPerFrame + i < 4096; ++i) {
+      const int n = part * kPerFrame + i;
+      const auto [row, column] = cellOf(i);
+      drawGlyph(*frame, row, column, static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n / 256));
     }
     const auto text = reader.read(*frame);
-    for (int i = 0; i < 2000; ++i) {
-      const int n = half * 2000 + i;
-      if (n >= 4096) break;
+    for (int i = 0; i < kPerFrame && part * kPerFrame + i < 4096; ++i) {
+      const int n = part * kPerFrame + i;
+      const auto [row, column] = cellOf(i);
       const auto b = static_cast<std::uint8_t>(n % 256);
       const auto colour = static_cast<std::uint8_t>(n / 256);
       const ScreenCell expected =
           colour == 0 || blankBitmap(b) ? kBlank : glyph(lowestByteWithBitmap(b), colour);
-      EXPECT_EQ(text[static_cast<std::size_t>(i)], expected)
+      EXPECT_EQ(text[static_cast<std::size_t>(row * 80 + column)], expected)
           << "byte " << int{b} << " in colour " << int{colour};
-      EXPECT_EQ(reader.readCell(*frame, i / 80, i % 80), expected) << "byte " << int{b};
+      EXPECT_EQ(reader.readCell(*frame, row, column), expected) << "byte " << int{b};
     }
   }
 }
@@ -104,7 +138,7 @@ const CellCase kCellCases[] = {
     {"every pixel lit in colour 15", [](IndexedFrame& f) { drawGlyph(f, 3, 10, kBlock, 15); },
      glyph(kBlock, 15)},
     {"letter in colour 9", [](IndexedFrame& f) { drawGlyph(f, 3, 10, 'x', 9); }, glyph('x', 9)},
-    {"Cyrillic capital A reads as the Latin one", [](IndexedFrame& f) { drawGlyph(f, 3, 10, 0x80, 2); },
+    {"Cyrillic capital A alone reads as the Latin one", [](IndexedFrame& f) { drawGlyph(f, 3, 10, 0x80, 2); },
      glyph('A', 2)},
     {"letter with one extra pixel",
      [](IndexedFrame& f) {
@@ -166,6 +200,110 @@ TEST_F(ScreenReaderTest, CornersOfTheScreenAreTheirOwnCells) {
   EXPECT_EQ(text[24 * 80 + 79], glyph('4', 4));
   EXPECT_EQ(text[1], kBlank);
   EXPECT_EQ(text[80], kBlank);
+}
+
+// A line of text drawn from a column of row 10 on, running on into row 11
+// past column 80. "▓" draws a drawing. Which byte of a twin letter the line
+// is drawn with makes no difference to the pixels; `latin` marks with "L"
+// the cells whose twin letter must read as Latin, every other twin reads as
+// Cyrillic.
+struct WordCase {
+  const char* drawn;
+  const char* latin;
+  int column = 1;  // from 1
+};
+
+const WordCase kWordCases[] = {
+    {"ИГРАТЬ", "      "},
+    {"ИГPATЬ", "      "},  // drawn with Latin twins, as the game prints it
+    {"медный таз", "          "},
+    {"OK", "LL"},
+    {"ZOOM", " LLL"},
+    {"ZЖAP", "  LL"},  // a letter only of each alphabet: as today
+    {"А", "L"},
+    {"ОН", "LL"},
+    {"ее", "LL"},
+    {"ОН ЖИЛ", "      "},
+    {"ЖИЛ  ОН", "       "},
+    {"ЖИЛ ОН ТАМ ВСЕ ЖЕ", "                 "},  // the nearest that tell are further off
+    {"ZOO ОН ЖИЛ", " LL LL    "},                // one Latin side keeps it Latin
+    {"ZOO ОН", " LL LL"},
+    {"a - Серп", "L       "},  // a spaced dash, a comma, a digit end the phrase
+    {"ЖИЛ, ОН", "     LL"},
+    {"ЖИЛ2ОН", "    LL"},
+    {"КАКОЙ-ТО", "        "},  // a hyphen in a compound does not
+    {"ТО-ТО", "LL LL"},
+    {"ИГ▓РА", "   LL"},  // a drawing splits a word
+    {"ЖИЛ▓ОН", "    LL"},
+    {"P R E S E N T S", "L   L   L   L  "},
+    {"ЖИЛ ОН", "      ", 75},      // at the end of the row
+    {"ЖАРКОТОК", "     LLL", 76},  // a word does not run on into the next row
+    {"ЖАР ОКНО", "    LLLL", 77},  // nor does its phrase
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.drawn << " at column " << c.column; }
+
+class ScreenReaderWordTest : public ScreenReaderTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(ScreenReaderWordTest, ReadsEachWordInOneAlphabet) {
+  const auto& c = GetParam();
+  const auto bytes = console::fromUtf8(c.drawn);
+  const std::string_view latin = c.latin;
+  ASSERT_EQ(bytes.bytes().size(), latin.size()) << "a mark for each cell";
+  platform::ScreenText expected{}, alone{};
+  for (std::size_t i = 0; i < latin.size(); ++i) {
+    const std::size_t cell = 9 * 80 + static_cast<std::size_t>(c.column - 1) + i;
+    const std::uint8_t b = bytes.bytes()[i];
+    // Colours change from cell to cell and split nothing.
+    const auto colour = static_cast<std::uint8_t>(2 + i % 3);
+    if (platform::kCp866ToUnicode[b] == platform::kDrawingMarker) {
+      drawGlyph(*frame, static_cast<int>(cell / 80), static_cast<int>(cell % 80), kBlock, colour);
+      setPixel(*frame, static_cast<int>(cell % 80) * 8, static_cast<int>(cell / 80) * 14, 1);
+      expected[cell] = alone[cell] = kDrawing;
+    } else if (b != ' ') {
+      drawGlyph(*frame, static_cast<int>(cell / 80), static_cast<int>(cell % 80), b, colour);
+      ASSERT_TRUE(latin[i] == ' ' || isLetter(b)) << "L marks a letter";
+      expected[cell] = glyph(asTwin(b, latin[i] == 'L'), colour);
+      alone[cell] = glyph(lowestByteWithBitmap(b), colour);
+    }
+  }
+  const auto text = reader.read(*frame);
+  EXPECT_EQ(platform::screenTextUtf8(text), platform::screenTextUtf8(expected));
+  EXPECT_EQ(platform::screenColoursText(text), platform::screenColoursText(expected));
+  for (std::size_t cell = 0; cell < alone.size(); ++cell)
+    EXPECT_EQ(reader.readCell(*frame, static_cast<int>(cell / 80), static_cast<int>(cell % 80)), alone[cell])
+        << "readCell reads one cell alone: cell " << cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ScreenReaderWordTest, ::testing::ValuesIn(kWordCases));
+
+TEST_F(ScreenReaderTest, TheLettersTheFontDrawsAlikeAreTheTwins) {
+  // The word cases above hold for this font only if its shared letters are
+  // the twins, each a Latin and a Cyrillic letter of one case.
+  std::set<std::vector<std::uint8_t>> letterGroups, twins;
+  for (const auto& group : reader.sharedBytes())
+    if (std::any_of(group.begin(), group.end(), isLetter)) letterGroups.insert(group);
+  for (const auto& [l, cyrillic] : kTwins) twins.insert({static_cast<std::uint8_t>(l), byteOf(cyrillic)});
+  EXPECT_EQ(letterGroups, twins);
+}
+
+TEST_F(ScreenReaderTest, AFontThatDrawsOtherBytesAlikeHasItsOwnTwins) {
+  // Here the Latin small "b" looks like the Cyrillic "ь", and "3" like "З".
+  auto font = kFont8x14;
+  const std::uint8_t softSign = byteOf(U'ь'), ze = byteOf(U'З');
+  font[softSign] = font['b'];
+  font[ze] = font['3'];
+  const ScreenReader own(font);
+  const auto line = console::fromUtf8("ЖЕ жь 300 ЗУБ");
+  for (std::size_t i = 0; i < line.bytes().size(); ++i)
+    drawBitmap(*frame, 0, static_cast<int>(i), font[line.bytes()[i]], 7);
+  const auto text = own.read(*frame);
+  const auto readAs = [&](int column) { return text[static_cast<std::size_t>(column)].character; };
+  EXPECT_EQ(readAs(3), byteOf(U'ж'));
+  EXPECT_EQ(readAs(4), softSign) << "b is a twin of the soft sign in a Russian word";
+  EXPECT_EQ(readAs(6), '3') << "a digit drawn like a letter stays the digit among Russian words";
+  EXPECT_EQ(readAs(10), ze) << "a letter drawn like a digit is a letter in a word";
+  EXPECT_EQ(readAs(1), byteOf(U'Е'));
 }
 
 TEST_F(ScreenReaderTest, SharedBytesAreTheGroupsOfEqualBitmapsLowestFirst) {
@@ -283,20 +421,22 @@ TEST_F(ScreenReaderConsoleTest, TextInColourZeroIsBlank) {
 
 // ---- Every screen of the game ----
 
-// What the screen should read: cells from (row, column) on, counted from 1,
-// running on into the next row at column 80 as printing does.
+// What the screen should read.
 class ExpectedScreen {
  public:
-  ExpectedScreen& text(int row, int column, std::string_view utf8, int colour) {
-    int i = (row - 1) * 80 + column - 1;
-    const auto bytes = console::fromUtf8(utf8);
-    for (auto b : bytes.bytes()) {
-      // The reader names a bitmap by its lowest byte, and a blank bitmap is
-      // a blank cell, whatever the font makes alike.
-      cells_[static_cast<std::size_t>(i++)] =
-          blankBitmap(b) ? kBlank : glyph(lowestByteWithBitmap(b), static_cast<std::uint8_t>(colour));
-    }
-    return *this;
+  // A line of the game's Russian text: the twin letters of its words read
+  // as Cyrillic, except in the `latin` words ("ZUH"), whichever bytes the
+  // game prints them with.
+  ExpectedScreen& text(int row, int column, std::string_view utf8, int colour,
+                       std::initializer_list<std::string_view> latin = {}) {
+    return put(row, column, utf8, colour, [&](console::Cp866View word) {
+      return std::any_of(latin.begin(), latin.end(),
+                         [&](std::string_view l) { return sameLetters(word, l); });
+    });
+  }
+  // A line whose twin letters all read as Latin.
+  ExpectedScreen& latinText(int row, int column, std::string_view utf8, int colour) {
+    return put(row, column, utf8, colour, [](console::Cp866View) { return true; });
   }
   // The cells of the logo, as its pixels alone on the screen make them: a
   // cell all in one colour is a full block, any other with a lit pixel a
@@ -323,6 +463,37 @@ class ExpectedScreen {
   const platform::ScreenText& cells() const { return cells_; }
 
  private:
+  // Cells from (row, column) on, counted from 1, running on into the next
+  // row at column 80 as printing does.
+  template <typename IsLatin>
+  ExpectedScreen& put(int row, int column, std::string_view utf8, int colour, IsLatin isLatin) {
+    const auto text = console::fromUtf8(utf8);
+    const auto bytes = text.bytes();
+    int i = (row - 1) * 80 + column - 1;
+    for (std::size_t start = 0; start < bytes.size();) {
+      std::size_t end = start + 1;
+      if (isLetter(bytes[start]))
+        while (end < bytes.size() && isLetter(bytes[end])) ++end;
+      const bool latin =
+          isLetter(bytes[start]) && isLatin(console::Cp866View(bytes).subspan(start, end - start));
+      for (std::size_t k = start; k < end; ++k) {
+        // A blank bitmap is a blank cell, whatever the font makes alike.
+        const std::uint8_t b = bytes[k];
+        cells_[static_cast<std::size_t>(i++)] =
+            blankBitmap(b) ? kBlank
+                           : glyph(isLetter(b) ? asTwin(b, latin) : lowestByteWithBitmap(b),
+                                   static_cast<std::uint8_t>(colour));
+      }
+      start = end;
+    }
+    return *this;
+  }
+  static bool sameLetters(console::Cp866View word, std::string_view utf8) {
+    const auto other = console::fromUtf8(utf8);
+    return std::equal(word.begin(), word.end(), other.bytes().begin(), other.bytes().end(),
+                      [](std::uint8_t a, std::uint8_t b) { return asTwin(a, true) == asTwin(b, true); });
+  }
+
   platform::ScreenText cells_{};
 };
 
@@ -374,15 +545,15 @@ TEST(GameScreensTest, MenuHelpAndCredits) {
   menu.text(6, 33, "1 - ИГРAТЬ", 14)
       .text(7, 33, "2 - ПОМОЩЬ", 14)
       .text(8, 33, "3 - AВТОРЫ!", 14)
-      .text(9, 33, "ESC - ВЫХОД", 14);
+      .text(9, 33, "ESC - ВЫХОД", 14, {"ESC"});
   EXPECT_TRUE(readsAs(texts.at("menu.txt"), menu));
 
   ExpectedScreen help;
   help.text(2, 1, "ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ ШОУ-БИЗНЕСЕ!",
-            2)
+            2, {"ZUHQUIZ"})
       .text(4, 17, "ИГРA  ПО-СВОЕМУ  УМНA  И  ОБОЯТЕЛЬНA", 2)
       .text(5, 19, "ОНA  НЕ  AAСТAВИТЬ  ВAС  СКУЧAТЬ  НУДНЫМИ  ВЕЧЕРAМИ", 2)
-      .text(8, 1, "Пушистый  холодильник  ZUH  сделал  ее  специально  для  вас!", 2)
+      .text(8, 1, "Пушистый  холодильник  ZUH  сделал  ее  специально  для  вас!", 2, {"ZUH"})
       .text(9, 23, "Выбирайте  правильные  ответы  и... все!", 2)
       .text(11, 25, "Ответы  вводятся  ТОЛЬКО  МAЛЕНЬКИМИ  БУКВAМИ!", 2)
       .text(13, 27, "ЖЕЛAЕМ  УДAЧИ!", 4);
@@ -403,7 +574,11 @@ TEST(GameScreensTest, MenuHelpAndCredits) {
   };
   int row = 15;
   for (const auto& [label, value] : lines) {
-    credits.text(row, 1, label, 4).text(row, 32, value, 9);
+    credits.text(row, 1, label, 4);
+    if (value == authors)
+      credits.text(row, 32, value, 9);
+    else
+      credits.latinText(row, 32, value, 9);
     ++row;
   }
   EXPECT_TRUE(readsAs(texts.at("credits.txt"), credits));
@@ -419,7 +594,7 @@ TEST(GameScreensTest, TheTelephoneCallWithATypedAnswerAndTheCursorMark) {
                 "  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ",
             4)
       .text(3, 1, " - AЛЛО!", 4)
-      .text(4, 1, " - Здрасте! Это пушистый холодильник ZUH?", 4)
+      .text(4, 1, " - Здрасте! Это пушистый холодильник ZUH?", 4, {"ZUH"})
       .text(5, 1, " - Да.", 4)
       .text(6, 1, " - С  кем  имею  честь?", 4)
       .text(7, 1, " - Бубликов,  Гурий.", 4)
@@ -427,7 +602,7 @@ TEST(GameScreensTest, TheTelephoneCallWithATypedAnswerAndTheCursorMark) {
       .text(9, 1,
             " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
             "один  простой  вопросик... Какова  атомная  масса  натрия?",
-            4)
+            4, {"ZUHQUIZ"})
       .text(11, 1, " - ЭЭЭ", 4)
       .text(12, 1, "НУ ЖЕ, НУ ЖЕ... СКОЛЬКО  ЖЕ? ОТ  ЭТОГО  ОТВЕТA  AAВИСИТ  ВAШЕ  БУДУЩЕЕ!", 4)
       .text(13, 1, "? 23█", 4);
@@ -454,10 +629,10 @@ TEST(GameScreensTest, AStepOfTheLadder) {
             "первой  несгораемой  суммы!!!",
             3)
       .text(7, 2, "Кто  исполняет  песню  БЕТОНОМЕШAЛКA?", 14)
-      .text(10, 2, "a - Серп и молот", 2)
-      .text(11, 2, "b - Молоток", 2)
-      .text(12, 2, "c - Кувалда", 2)
-      .text(13, 2, "d - Топор", 2)
+      .text(10, 2, "a - Серп и молот", 2, {"a"})
+      .text(11, 2, "b - Молоток", 2, {"b"})
+      .text(12, 2, "c - Кувалда", 2, {"c"})
+      .text(13, 2, "d - Топор", 2, {"d"})
       .text(20, 10, "Ваш выигрыш:        500          руб.", 1);
   EXPECT_TRUE(readsAs(texts.at("step5.txt"), step));
 }
@@ -465,7 +640,7 @@ TEST(GameScreensTest, AStepOfTheLadder) {
 TEST(GameScreensTest, TheTitleWithTheLogoAsItsOnlyDrawing) {
   const auto texts = textsOf("wait 1\ntext title.txt\nkey Esc\nkey Esc\n");
   ExpectedScreen title;
-  title.logo().text(1, 29, "Пушистый  холодильник", 14).text(18, 32, "P R E S E N T S", 4);
+  title.logo().text(1, 29, "Пушистый  холодильник", 14).latinText(18, 32, "P R E S E N T S", 4);
   EXPECT_TRUE(readsAs(texts.at("title.txt"), title));
   // The logo alone reads as drawings where its lines run, and full blocks
   // in the letters' colours inside them.
