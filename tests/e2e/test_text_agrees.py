@@ -5,8 +5,9 @@ scripts says what the picture shows, cell by cell.
 Read independently of the runner's reader: the glyphs come from its
 --glyph-sheet, the code page from platform/cp866.h, the pixels from the PNG.
 A glyph cell must be exactly its glyph in its colour on colour 0, and the
-lowest byte that draws that bitmap; a blank cell all colour 0; a drawing
-cell something no glyph in one colour on colour 0 draws.
+byte its word reads it as: the lowest byte that draws that bitmap, or in a
+Russian word or phrase the Cyrillic twin of a letter; a blank cell all colour
+0; a drawing cell something no glyph in one colour on colour 0 draws.
 
     test_text_agrees.py --replay build/zuhquiz-replay [SCRIPT.zqs ...]
 """
@@ -66,16 +67,29 @@ def read_indexed_png(path):
     return width, height, rows
 
 
-def code_page():
-    """Unicode character -> byte, as platform/cp866.h lists them."""
+def code_points():
+    """The Unicode character of each byte, as platform/cp866.h lists them."""
     text = (ROOT / "platform" / "cp866.h").read_text()
     table = text[text.index("kCp866ToUnicode = {"):text.index("};", text.index("kCp866ToUnicode = {"))]
-    points = [int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]{4})", table)]
+    points = [chr(int(h, 16)) for h in re.findall(r"0x([0-9A-Fa-f]{4})", table)]
     assert len(points) == 256, len(points)
+    return points
+
+
+def code_page():
+    """Unicode character -> byte."""
     page = {}
-    for byte, point in enumerate(points):
-        page.setdefault(chr(point), byte)
+    for byte, ch in enumerate(code_points()):
+        page.setdefault(ch, byte)
     return page
+
+
+def is_latin(ch):
+    return "A" <= ch <= "Z" or "a" <= ch <= "z"
+
+
+def is_cyrillic(ch):
+    return "\u0400" <= ch <= "\u04ff"
 
 
 def cell_of(rows, row, column):
@@ -93,13 +107,85 @@ class Font:
         per_row = width // CELL_W
         self.bitmaps = [bitmap_of(cell_of(rows, b // per_row, b % per_row)) for b in range(256)]
         self.lowest = {}
+        groups = {}
         for b, bits in enumerate(self.bitmaps):
             self.lowest.setdefault(bits, b)
+            groups.setdefault(bits, []).append(b)
+        # Per bitmap: what its letters say of a word ("latin", "cyrillic",
+        # "either" for twins, "letter-or-not" for a letter that is also
+        # something else, None for no letter), its Cyrillic byte, and whether
+        # it is a hyphen.
+        points = code_points()
+        self.says, self.cyrillic, self.hyphen = {}, {}, {}
+        for bits, group in groups.items():
+            latin = [b for b in group if is_latin(points[b])]
+            cyrillic = [b for b in group if is_cyrillic(points[b])]
+            if not latin and not cyrillic:
+                self.says[bits] = None
+            elif len(latin) == len(group):
+                self.says[bits] = "latin"
+            elif len(cyrillic) == len(group):
+                self.says[bits] = "cyrillic"
+            elif len(latin) + len(cyrillic) == len(group):
+                self.says[bits] = "either"
+            else:
+                self.says[bits] = "letter-or-not"
+            self.cyrillic[bits] = cyrillic[0] if cyrillic else group[0]
+            self.hyphen[bits] = "-" in (points[b] for b in group)
 
     def explains(self, cell):
         """Whether one glyph in one colour on colour 0 draws the cell."""
         colours = {p for line in cell for p in line} - {0}
         return len(colours) == 1 and bitmap_of(cell) in self.lowest
+
+
+def words_of_row(font, cells):
+    """The byte each glyph cell of a row reads as. `cells`: 80 of None for a
+    blank, False for a drawing, or a glyph's bitmap.
+
+    A word is a run of letter cells. One with a letter of one alphabet only
+    and none of the other only tells that alphabet; a Cyrillic word reads its
+    twins as Cyrillic. A word of twins alone takes Cyrillic from its phrase
+    (words joined by blanks or a hyphen between letters) if the nearest
+    telling words on both sides that exist say Cyrillic."""
+    def letter(c):
+        return bool(cells[c]) and font.says[cells[c]] is not None
+
+    phrases, c, end = [], 0, None
+    while c < COLUMNS:
+        if not letter(c):
+            c += 1
+            continue
+        start = c
+        while c < COLUMNS and letter(c):
+            c += 1
+        kinds = {font.says[cells[k]] for k in range(start, c)}
+        if "cyrillic" in kinds and "latin" in kinds:
+            tells = "both"
+        else:
+            tells = "cyrillic" if "cyrillic" in kinds else "latin" if "latin" in kinds else None
+        word = {"cells": range(start, c), "tells": tells, "digit-like": "letter-or-not" in kinds}
+        gap = cells[end:start] if end is not None else None
+        joined = gap is not None and (all(g is None for g in gap) or
+                                      (len(gap) == 1 and bool(gap[0]) and font.hyphen[gap[0]]))
+        if joined:
+            phrases[-1].append(word)
+        else:
+            phrases.append([word])
+        end = c
+    read = [font.lowest[bits] if bits else None for bits in cells]
+    for phrase in phrases:
+        for i, word in enumerate(phrase):
+            cyrillic = word["tells"] == "cyrillic"
+            if word["tells"] is None and not word["digit-like"]:
+                left = next((w["tells"] for w in reversed(phrase[:i]) if w["tells"] in ("cyrillic", "latin")), None)
+                right = next((w["tells"] for w in phrase[i + 1:] if w["tells"] in ("cyrillic", "latin")), None)
+                sides = {left, right} - {None}
+                cyrillic = sides == {"cyrillic"}
+            if cyrillic:
+                for k in word["cells"]:
+                    read[k] = font.cyrillic[cells[k]]
+    return read
 
 
 def disagreements(png, text, colours, font, page):
@@ -116,9 +202,12 @@ def disagreements(png, text, colours, font, page):
         if len(lines[r]) != COLUMNS or len(colour_lines[r]) != COLUMNS:
             wrong.append(f"row {r + 1}: {len(lines[r])} characters and {len(colour_lines[r])} colours")
             continue
+        cells = [cell_of(rows, r, c) for c in range(COLUMNS)]
+        reads_as = words_of_row(font, [None if not any(any(line) for line in cell)
+                                       else font.explains(cell) and bitmap_of(cell) for cell in cells])
         for c in range(COLUMNS):
             ch, colour = lines[r][c], colour_lines[r][c]
-            cell = cell_of(rows, r, c)
+            cell = cells[c]
             where = f"row {r + 1} column {c + 1} ({ch!r}, colour {colour!r})"
             if colour == ".":
                 if ch != DRAWING:
@@ -137,8 +226,8 @@ def disagreements(png, text, colours, font, page):
                              for bits in font.bitmaps[byte])
                 if cell != want:
                     wrong.append(f"{where}: the picture is not byte {byte} in colour {colour}")
-                elif font.lowest[font.bitmaps[byte]] != byte:
-                    wrong.append(f"{where}: byte {byte}, not the lowest byte with its bitmap")
+                elif reads_as[c] != byte:
+                    wrong.append(f"{where}: byte {byte}, but its word reads it as byte {reads_as[c]}")
     return wrong
 
 
@@ -180,15 +269,22 @@ class DisagreementsAreFound(unittest.TestCase):
         subprocess.run([TextAgreesWithPictures.replay, "--glyph-sheet", str(temp / "font.png")], check=True,
                        capture_output=True)
         self.font, self.page = Font(temp / "font.png"), code_page()
-        # The picture: "A" in colour 14 at row 1, column 1; a lone pixel at row 2, column 1.
+        # The picture: "A" in colour 14 at row 1, column 1; a lone pixel at
+        # row 2, column 1; the word "ЖAP" (drawn with the Latin twins) and,
+        # after a blank, "OH" in colour 10 from row 3, column 1.
         self.rows = [bytearray(640) for _ in range(350)]
-        for y, bits in enumerate(self.font.bitmaps[ord("A")]):
-            for x in range(8):
-                if bits & (0x80 >> x):
-                    self.rows[y][x] = 14
+        self.draw(0, 0, ord("A"), 14)
         self.rows[14 + 3][2] = 9
+        for column, byte in enumerate(b"\x86AP OH"):
+            self.draw(2, column, byte, 10)
         self.png = temp / "made.png"
         self.write_png(self.png)
+
+    def draw(self, row, column, byte, colour):
+        for y, bits in enumerate(self.font.bitmaps[byte]):
+            for x in range(8):
+                if bits & (0x80 >> x):
+                    self.rows[row * 14 + y][column * 8 + x] = colour
 
     def tearDown(self):
         self.temp.cleanup()
@@ -201,11 +297,14 @@ class DisagreementsAreFound(unittest.TestCase):
         path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 640, 350, 8, 3, 0, 0, 0))
                          + chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
-    def layers(self, first_cells, first_colours, second_cell=DRAWING, second_colour="."):
+    def layers(self, first_cells, first_colours, second_cell=DRAWING, second_colour=".",
+               third_cells="\u0416\u0410\u0420 \u041e\u041d"):
         blank_text, blank_colours = " " * 80, "0" * 80
-        text = [first_cells + blank_text[len(first_cells):], second_cell + blank_text[1:]] + [blank_text] * 23
-        colours = [first_colours + blank_colours[len(first_colours):], second_colour + blank_colours[1:]]
-        colours += [blank_colours] * 23
+        text = [first_cells + blank_text[len(first_cells):], second_cell + blank_text[1:],
+                third_cells + blank_text[len(third_cells):]] + [blank_text] * 22
+        colours = [first_colours + blank_colours[len(first_colours):], second_colour + blank_colours[1:],
+                   "aaa0aa" + blank_colours[6:]]
+        colours += [blank_colours] * 22
         return "\n".join(text) + "\n", "\n".join(colours) + "\n"
 
     def test_each_fault_is_named(self):
@@ -213,7 +312,11 @@ class DisagreementsAreFound(unittest.TestCase):
             ("the right layers", self.layers("A", "e"), None),
             ("a wrong letter", self.layers("B", "e"), "is not byte 66"),
             ("a wrong colour", self.layers("A", "f"), "is not byte 65 in colour f"),
-            ("the Cyrillic twin, not the lowest byte", self.layers("\u0410", "e"), "not the lowest byte"),
+            ("the Cyrillic twin of a letter alone", self.layers("\u0410", "e"), "its word reads it as byte 65"),
+            ("a Latin twin in a Russian word", self.layers("A", "e", third_cells="\u0416A\u0420 \u041e\u041d"),
+             "row 3 column 2 ('A', colour 'a'): byte 65, but its word reads it as byte 128"),
+            ("a Latin word of twins in a Russian phrase", self.layers("A", "e", third_cells="\u0416\u0410\u0420 OH"),
+             "row 3 column 5 ('O', colour 'a'): byte 79, but its word reads it as byte 142"),
             ("a glyph read as blank", self.layers(" ", "0"), "blank, but pixels are lit"),
             ("a glyph read as a drawing", self.layers(DRAWING, "."), "one glyph or nothing draws it"),
             ("a drawing read as blank", self.layers("A", "e", " ", "0"), "row 2 column 1"),
