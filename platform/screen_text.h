@@ -34,7 +34,7 @@ struct ScreenCell {
   // Glyph cells only: the code-page-866 byte and the foreground colour
   // (1-15). Where several bytes share one bitmap, the lowest of them (so the
   // Latin capital A, not the Cyrillic one), except for letters in a Cyrillic
-  // word (ScreenReader::read); sharedBytes() lists the others.
+  // word or phrase (ScreenReader::read); sharedBytes() lists the others.
   std::uint8_t character = 0;
   std::uint8_t colour = 0;
 
