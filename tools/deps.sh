@@ -4,10 +4,10 @@ zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev scdoc
 zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev clang-format \
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
   clang-14 libc++-14-dev libc++abi-14-dev \
-  python3-pil desktop-file-utils appstream mandoc man-db"
-# tools/release_check.sh: the package, its checks and a fresh root to install it
-# in; tools/menu_screenshot.sh: a small desktop with a launcher and a task bar.
-zuh_packages_release="dpkg-dev file fakeroot lintian debootstrap openbox tint2 rofi x11-xserver-utils"
+  python3-pil desktop-file-utils appstream mandoc man-db dpkg-dev file fakeroot lintian"
+# tools/release_check.sh: a fresh root to install the package in;
+# tools/menu_screenshot.sh: a small desktop with a launcher and a task bar.
+zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils"
 
 zuh_install_missing() {
   local wanted missing=()

@@ -5,9 +5,10 @@
 # of a fresh Debian 12 root, runs it there, removes it and checks that the
 # root is as it was.
 #
-#   tools/release_check.sh                   build/release/zuhquiz_*.deb and lintian
+#   tools/release_check.sh                   build-release/zuhquiz_*.deb and lintian
 #   tools/release_check.sh --root DIR        ... then the install check in a copy of DIR
 #   tools/release_check.sh --make-root DIR   make DIR first: debootstrap --variant=minbase bookworm
+#   ... --build DIR                          build in DIR instead of build-release
 #
 # The install check runs as root (chroot) and needs the Debian archive, for
 # the package's dependencies.
@@ -16,34 +17,35 @@ cd "$(dirname "$0")/.."
 
 root=""
 make_root=false
+build=build-release
 while [ $# -gt 0 ]; do
   case $1 in
     --root) root=$2; shift ;;
     --make-root) root=$2; make_root=true; shift ;;
-    *) echo "usage: $0 [--root DIR | --make-root DIR]" >&2; exit 2 ;;
+    --build) build=$2; shift ;;
+    *) echo "usage: $0 [--build DIR] [--root DIR | --make-root DIR]" >&2; exit 2 ;;
   esac
   shift
 done
 
 . tools/deps.sh
 zuh_install_missing test
-zuh_install_missing release
+if [ -n "$root" ]; then zuh_install_missing release; fi
 
-build=build-release
 echo "== build with Debian's flags, all the hardening included"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # Given on the command line, not in the environment, which CMake reads only
 # into a new build directory.
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
         -DCMAKE_INSTALL_BINDIR=games -DZUH_TESTS=OFF -DZUH_BENCHMARKS=OFF >/dev/null
-cmake --build $build >$build.log 2>&1 || { cat $build.log; exit 1; }
+cmake --build "$build" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
 echo "== package"
-rm -f $build/zuhquiz_*.deb
-(cd $build && cpack -G DEB >cpack.log 2>&1) || { cat $build/cpack.log; exit 1; }
-deb=$(ls $build/zuhquiz_*.deb)
+rm -f "$build"/zuhquiz_*.deb
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
+deb=$(ls "$build"/zuhquiz_*.deb)
 dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6}'
 
