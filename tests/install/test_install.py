@@ -184,7 +184,8 @@ class InstalledTree(unittest.TestCase):
     # ---- The programs ----
 
     def test_help_and_version_go_to_standard_output_with_status_0(self):
-        for program in ("zuhquiz-replay",):
+        # The game itself reads no command line.
+        for program in [p for p in self.programs if p != "zuhquiz"]:
             with self.subTest(program=program, option="--version"):
                 result = run(self.installed(f"bin/{program}"), "--version")
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
@@ -192,7 +193,7 @@ class InstalledTree(unittest.TestCase):
             with self.subTest(program=program, option="--help"):
                 result = run(self.installed(f"bin/{program}"), "--help")
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
-                self.assertTrue(result.stdout.startswith("Usage:"))
+                self.assertRegex(result.stdout, rf"(?i)^usage:\s+{re.escape(program)}")
                 self.assertIn("--version", result.stdout)
 
     def test_installed_game_shows_the_title_in_a_real_window(self):
