@@ -1,12 +1,17 @@
 # Installs the Debian packages that ./play and ./test need, when any is missing.
-# Sourced by ./play, ./test and tools/release_check.sh; $1 is "play", "test" or "release".
-zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev scdoc gzip"
+# Sourced by both; $1 is "play" or "test".
+zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
 zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev clang-format \
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
-  clang-14 libc++-14-dev libc++abi-14-dev \
-  python3-pil desktop-file-utils appstream mandoc man-db dpkg-dev file fakeroot lintian"
-# tools/release_check.sh: a fresh root to install the package in;
-# tools/menu_screenshot.sh: a small desktop with a launcher and a task bar.
+  clang-14 libc++-14-dev libc++abi-14-dev"
+
+# Installing and packaging: the manual pages and the checks of the installed
+# tree, of the icons and of the Debian package. "release": what
+# tools/release_check.sh --root (a fresh root) and tools/menu_screenshot.sh
+# (a small desktop with a launcher and a task bar) need besides.
+zuh_packages_play="$zuh_packages_play scdoc gzip"
+zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
+  dpkg-dev file fakeroot lintian"
 zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils"
 
 zuh_install_missing() {
