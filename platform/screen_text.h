@@ -20,11 +20,16 @@ inline constexpr int kTextColumns = kScreenWidth / kGlyphWidth;  // 80
 inline constexpr int kTextRows = kScreenHeight / kGlyphHeight;   // 25
 
 struct ScreenCell {
+  // Kind::Glyph names a kind of cell, not the font's Glyph type; GCC's
+  // -Wshadow counts a scoped enumerator as hiding it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
   enum class Kind : std::uint8_t {
     Blank,    // every pixel colour 0
     Glyph,    // exactly one font glyph, in one colour, on colour 0
     Drawing,  // anything else
   };
+#pragma GCC diagnostic pop
   Kind kind = Kind::Blank;
   // Glyph cells only: the code-page-866 byte and the foreground colour
   // (1-15). Where several bytes share one bitmap, the lowest of them (so the
@@ -65,7 +70,8 @@ class ScreenReader {
   std::vector<std::vector<std::uint8_t>> shared_;
 };
 
-// The marker written for a drawing cell in a text file.
+// The marker written for a drawing cell in a text file. Byte 0xB2 shows the
+// same character; the colour layer tells the two apart.
 inline constexpr char32_t kDrawingMarker = U'\u2593';  // ▓
 
 // The screen as UTF-8 text, one line of 80 characters per row with "\n" after
