@@ -145,7 +145,7 @@ class InstalledTree(unittest.TestCase):
         for program in self.programs:
             page = self.installed(f"share/man/man6/{program}.6.gz")
             with self.subTest(page=page.name):
-                man = run("man", "--warnings", "-l", page, env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+                man = run("man", "--warnings", "-l", page, env=dict(os.environ, MANWIDTH="80"))
                 self.assertEqual((man.returncode, man.stderr), (0, ""))
                 lint = run("mandoc", "-T", "lint", "-W", "error", page)
                 self.assertEqual((lint.returncode, lint.stdout + lint.stderr), (0, ""))
