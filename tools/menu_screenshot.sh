@@ -4,16 +4,18 @@
 # a panel with a task bar (tint2) and an application launcher that reads the
 # desktop entries (rofi), and takes screenshots:
 #
-#   DIR/menu.png      the launcher's list of every desktop entry: the game among them
-#   DIR/search.png    the launcher, searching for the game: its entry and icon
-#   DIR/running.png   the game started from the launcher, its icon in the task bar
+#   DIR/desktop-menu.png     the launcher's list of every desktop entry: the game among them
+#   DIR/desktop-search.png   the launcher, searching for the game: its entry and icon
+#   DIR/desktop-running.png  the game started from the launcher, its icon in the task bar
 #
-#   tools/menu_screenshot.sh [--build DIR] [--out DIR]   (defaults: build, .)
+#   tools/menu_screenshot.sh [--build DIR] [--out DIR]   (defaults: build, docs)
+#
+# The README shows the first and the last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-out=.
+out=docs
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift ;;
@@ -65,16 +67,16 @@ rofi=$!
 pids+=($rofi)
 for _ in $(seq 100); do xdotool search --class rofi >/dev/null 2>&1 && break; sleep 0.05; done
 sleep 0.5
-shoot "$out/menu.png"
+shoot "$out/desktop-menu.png"
 xdotool type --delay 60 quiz
 sleep 0.5
-shoot "$out/search.png"
+shoot "$out/desktop-search.png"
 
 # Enter starts the entry's Exec line: the game opens with its icon.
 xdotool key Return
 for _ in $(seq 200); do xdotool search --name '^zuhquiz$' >/dev/null 2>&1 && break; sleep 0.05; done
 sleep 1.5
-shoot "$out/running.png"
+shoot "$out/desktop-running.png"
 # The game's own window on this private display says which process it is.
 game=$(xdotool search --name '^zuhquiz$' getwindowpid 2>/dev/null | head -n 1 || true)
 if [ -n "$game" ]; then kill -TERM "$game"; fi
