@@ -10,7 +10,7 @@
 #
 #   tools/menu_screenshot.sh [--build DIR] [--out DIR]   (defaults: build, docs)
 #
-# The README shows the first and the last.
+# The README shows them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
