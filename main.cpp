@@ -5,11 +5,12 @@
 
 #include "console/console.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/game_icon.h"
 #include "shell/program_flow.h"
 
 int main() {
   try {
-    zuh::platform::SdlPlatform platform("zuhquiz");
+    zuh::platform::SdlPlatform platform("zuhquiz", {zuh::kGameIconSize, zuh::kGameIconRgba});
     zuh::console::Console console(platform);
     zuh::ProgramState state;
     try {

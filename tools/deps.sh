@@ -5,6 +5,15 @@ zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
   clang-14 libc++-14-dev libc++abi-14-dev"
 
+# Installing and packaging: the manual pages and the checks of the installed
+# tree, of the icons and of the Debian package. "release": what
+# tools/release_check.sh --root (a fresh root) and tools/menu_screenshot.sh
+# (a small desktop with a launcher and a task bar) need besides.
+zuh_packages_play="$zuh_packages_play scdoc gzip"
+zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
+  dpkg-dev file fakeroot lintian"
+zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils"
+
 zuh_install_missing() {
   local wanted missing=()
   eval "wanted=\$zuh_packages_$1"

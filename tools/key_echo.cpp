@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/game_icon.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -28,9 +31,24 @@ Cp866Text describe(const zuh::console::KeyString& key) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf(
+          "Usage: zuhquiz-keys [--help | --version]\n"
+          "Opens a window that shows each key press as the game sees it, and prints it.\n");
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("zuhquiz-keys %.*s\n", static_cast<int>(zuh::kVersion.size()), zuh::kVersion.data());
+      return 0;
+    }
+    std::fprintf(stderr, "zuhquiz-keys: unknown argument %s (try --help)\n", argv[i]);
+    return 2;
+  }
   try {
-    zuh::platform::SdlPlatform platform("zuhquiz-keys");
+    zuh::platform::SdlPlatform platform("zuhquiz-keys", {zuh::kGameIconSize, zuh::kGameIconRgba});
     zuh::console::Console console(platform);
     try {
       console.setGraphicsMode();

@@ -159,6 +159,17 @@ SDL_Rect pictureRect(int w, int h) {
   return {(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
+// Window managers take the icon from the window at once; SDL keeps no
+// reference to the surface. A window without one is no failure.
+void setWindowIcon(SDL_Window* window, const WindowIcon& icon) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.size, icon.size,
+                                         32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 constexpr int kBellRate = 22050;
 
 bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
@@ -256,7 +267,9 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
   }
 }
 
-SdlPlatform::SdlPlatform(const std::string& title) : sdl_(std::make_unique<Sdl>()) {
+SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::make_unique<Sdl>()) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.size) * static_cast<std::size_t>(icon.size) * 4)
+    throw std::invalid_argument("the window icon's pixels do not fill its size");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
@@ -271,6 +284,7 @@ SdlPlatform::SdlPlatform(const std::string& title) : sdl_(std::make_unique<Sdl>(
                                   480 * scale, SDL_WINDOW_RESIZABLE);
   if (!sdl_->window) throw std::runtime_error(std::string("SDL could not open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(sdl_->window, 320, 240);
+  if (icon.size > 0) setWindowIcon(sdl_->window, icon);
 
   // The picture goes straight into the window's own surface (no renderer):
   // cheap where there is no GPU, and it lets a frame send only the rows

@@ -12,10 +12,13 @@
 //  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
 //  [X] A frame redraws and sends to the display only the rows that changed,
 //      so a flickering caption costs a band of the window, not all of it.
+//  [X] An icon for the title bar and the desktop's window switcher.
 //  [ ] No clipboard, no mouse, no gamepad.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/pc_keyboard.h"
@@ -23,10 +26,18 @@
 
 namespace zuh::platform {
 
+// A square picture, rows from the top, four bytes a pixel: red, green, blue
+// and alpha. No pixels, no icon.
+struct WindowIcon {
+  int size = 0;
+  std::span<const std::uint8_t> rgba;
+};
+
 class SdlPlatform final : public Platform {
  public:
-  // Opens the window; throws std::runtime_error when SDL cannot.
-  explicit SdlPlatform(const std::string& title);
+  // Opens the window; throws std::runtime_error when SDL cannot, and
+  // std::invalid_argument for an icon whose pixels do not fill its size.
+  explicit SdlPlatform(const std::string& title, WindowIcon icon = {});
   ~SdlPlatform() override;
 
   Micros now() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/version.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "      layer, FILE.colors\n"
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
+    "  zuhquiz-replay --help | --version\n"
     "Exit status: the program's own when it ends (0); 3 when the script ran out while the program\n"
     "still waited for input; 2 for a bad command line, script, screenshot or text path; 1 when\n"
     "the program failed.\n";
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("zuhquiz-replay %.*s\n", static_cast<int>(zuh::kVersion.size()), zuh::kVersion.data());
       return 0;
     }
     if (arg == "--out" || arg == "--glyph-sheet") {
