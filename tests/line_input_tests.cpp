@@ -353,7 +353,8 @@ TEST(LineInputEdges, RandomEditingNeverLeavesTheLineOrTheScreen) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
   };
-  for (const auto& [row, column] : starts) {
+  for (const auto& start : starts) {
+    const int row = start.first, column = start.second;  // clang 14 captures no structured bindings
     for (int round = 0; round < 4; ++round) {
       SCOPED_TRACE("start " + std::to_string(row) + ", " + std::to_string(column) + ", round " +
                    std::to_string(round));
