@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 
 #include "console/console.h"
 #include "platform/font8x14.h"
@@ -486,11 +485,7 @@ TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
 
 class ReplayFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("zuh-replay-test-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-  }
+  void SetUp() override { dir = testing::makeOwnDirectory("zuh-replay-test-"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   static std::string contents(const std::filesystem::path& p) {
