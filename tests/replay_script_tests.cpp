@@ -428,6 +428,35 @@ TEST_F(ReplayRunTest, HowARunEnds) {
   }
 }
 
+// The line input of the telephone question rings for a key it has no use
+// for and for a key typed into a full keyboard queue; the run reports each
+// bell at the moment of its press.
+TEST_F(ReplayRunTest, ReportsTheBellsOfTheLineInputWithTheirTimes) {
+  struct Case {
+    const char* name;
+    const char* atTheQuestion;       // played once the telephone question waits
+    std::vector<Micros> sinceFirst;  // each bell's time after the first one's
+  };
+  const Case cases[] = {
+      {"typing rings nothing", "type 23\n", {}},
+      {"Ctrl+G and Ctrl+L ring, half a second apart", "key Ctrl+g\nwait 0.5\nkey Ctrl+l\n", {0, 500'000}},
+      {"a key after a wait rings at its moment", "key Ctrl+g\nwait 18 ticks\nkey Ctrl+g\n", {0, 988'658}},
+      {"the sixteenth key typed ahead finds the queue full", "ahead a a a a a a a a a a a a a a a a\n", {0}},
+  };
+  for (const auto& c : cases) {
+    const auto script = parseScript("key Space\nkey 1\nwait 1\n" + std::string(c.atTheQuestion), "bells.zqs");
+    const auto result = runScript(script, options);
+    EXPECT_EQ(result.end, RunResult::End::ScriptExhausted) << c.name;
+    std::vector<Micros> since;
+    for (const auto at : result.bells) since.push_back(at - result.bells.front());
+    EXPECT_EQ(since, c.sinceFirst) << c.name;
+    for (const auto at : result.bells) {
+      EXPECT_GT(at, 1'000'000) << c.name;  // after the wait at the question
+      EXPECT_LE(at, result.endTime) << c.name;
+    }
+  }
+}
+
 TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) {
   std::map<std::string, platform::IndexedFrame> shots;
   options.onScreenshot = [&](const Step& step, const platform::IndexedFrame& frame) {
@@ -528,6 +557,54 @@ TEST_F(ReplayFilesTest, AScreenshotThatCannotBeWrittenIsAnErrorAndLeavesNothingB
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"file"});
+}
+
+// Links planted in the output directory, to a file and to a directory
+// outside it: a screenshot goes inside or is refused, and what lies outside
+// is never written.
+TEST_F(ReplayFilesTest, LinksInTheOutputDirectoryNeverLeadOutside) {
+  struct Case {
+    const char* name;
+    const char* link;     // made inside the output directory...
+    bool toDirectory;     // ...to the outside directory, or to a file in it
+    const char* shot;     // the screenshot's name
+    const char* refusal;  // the error, or nullptr when it is written inside
+  };
+  const Case cases[] = {
+      {"a link at the old temporary name", "p.png.partial", false, "p.png", nullptr},
+      {"a link at the name itself is replaced", "p.png", false, "p.png", nullptr},
+      {"a link to a directory", "link", true, "link/x.png", "out/link is a symbolic link"},
+      {"a link deeper down", "sub/link", true, "sub/link/deeper/x.png", "out/sub/link is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = dir / "out", outside = dir / "outside";
+    std::filesystem::remove_all(out);
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "target") << "not yours";
+    std::filesystem::create_directories((out / c.link).parent_path());
+    std::filesystem::create_symlink(c.toDirectory ? outside : outside / "target", out / c.link);
+
+    RunOptions options;
+    options.outputDirectory = out;
+    const auto script = parseScript("key Space\nscreenshot " + std::string(c.shot) + "\nkey Esc\n", "s.zqs");
+    try {
+      runScript(script, options);
+      EXPECT_FALSE(c.refusal) << "written through " << c.link;
+      EXPECT_TRUE(contents(out / c.shot).starts_with("\x89PNG"));
+      EXPECT_FALSE(std::filesystem::is_symlink(out / c.shot));
+    } catch (const ScriptError& e) {
+      ASSERT_TRUE(c.refusal) << e.what();
+      EXPECT_EQ(std::string(e.what()), "s.zqs:2: cannot write the screenshot: " + (dir / c.refusal).string() +
+                                           "; screenshots are written only inside the output directory");
+    }
+    std::vector<std::string> there;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside))
+      there.push_back(entry.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{"target"});
+    EXPECT_EQ(contents(outside / "target"), "not yours");
+  }
 }
 
 TEST(GlyphSheetTest, HoldsEveryGlyphInItsCellWhiteOnBlack) {

@@ -1,9 +1,12 @@
 #include "platform/headless/png_frame.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -50,28 +53,63 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
 
 }  // namespace
 
-void writeIndexedPng(const std::filesystem::path& path, int width, int height,
-                     std::span<const std::uint8_t> pixels) {
+void writeIndexedPngAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                       int width, int height, std::span<const std::uint8_t> pixels) {
   if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    fail(path, "picture size does not match its pixels");
-  std::filesystem::path temp = path;
-  temp += ".partial";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) fail(path, std::error_code(errno, std::generic_category()).message());
-
+    fail(shownAs, "picture size does not match its pixels");
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+    fail(shownAs, "not a file name");
+  // A name of this write's own: whatever is already beside the target, a
+  // link included, is neither followed nor overwritten.
+  std::random_device random;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    temp = "." + name + suffix + ".partial";
+    fd = ::openat(directoryFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100))
+      fail(shownAs, std::error_code(errno, std::generic_category()).message());
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, "could not write the PNG data");
+  }
   std::vector<png_byte> row(static_cast<std::size_t>(width));
   const bool ok = encode(file, width, height, pixels, row.data());
   const bool closed = std::fclose(file) == 0;
   if (!ok || !closed) {
-    std::filesystem::remove(temp);
-    fail(path, "could not write the PNG data");
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, "could not write the PNG data");
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
-    fail(path, ec.message());
+  // Replaces a link at the name itself, never what it points to.
+  if (::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, std::error_code(error, std::generic_category()).message());
   }
+}
+
+void writeIndexedPng(const std::filesystem::path& path, int width, int height,
+                     std::span<const std::uint8_t> pixels) {
+  const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) fail(path, std::error_code(errno, std::generic_category()).message());
+  try {
+    writeIndexedPngAt(dir, path.filename().string(), path, width, height, pixels);
+  } catch (...) {
+    ::close(dir);
+    throw;
+  }
+  ::close(dir);
+}
+
+void writeFramePngAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                     const IndexedFrame& frame) {
+  writeIndexedPngAt(directoryFd, name, shownAs, kScreenWidth, kScreenHeight, frame);
 }
 
 void writeFramePng(const std::filesystem::path& path, const IndexedFrame& frame) {

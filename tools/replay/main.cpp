@@ -38,6 +38,8 @@ int play(const std::string& scriptPath, const std::string& outDir) {
   options.outputDirectory = outDir;
   const auto result = zuh::replay::runScript(script, options);
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
+  for (const auto at : result.bells)
+    std::printf("zuhquiz-replay: bell at %.6f s of virtual time\n", seconds(at));
   if (result.end == zuh::replay::RunResult::End::ScriptExhausted) {
     std::printf(
         "zuhquiz-replay: the script is exhausted: the program still waits for input after its last "

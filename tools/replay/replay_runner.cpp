@@ -1,6 +1,11 @@
 #include "tools/replay/replay_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/font8x14.h"
@@ -100,18 +105,53 @@ class Player {
       options_.onScreenshot(step, frame);
       return;
     }
-    const auto path = options_.outputDirectory / std::get<Screenshot>(step.action).file;
+    const std::filesystem::path file = std::get<Screenshot>(step.action).file;
+    const auto path = options_.outputDirectory / file;
     const auto where = script_.fileName + ":" + std::to_string(step.line) + ": ";
     try {
       std::error_code ec;
-      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-      if (ec) throw std::runtime_error(path.parent_path().string() + ": " + ec.message());
-      platform::writeFramePng(path, frame);
+      std::filesystem::create_directories(options_.outputDirectory, ec);
+      if (ec) throw std::runtime_error(options_.outputDirectory.string() + ": " + ec.message());
+      Directory dir(::open(options_.outputDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (dir.fd < 0) throw std::runtime_error(options_.outputDirectory.string() + ": " + errnoText());
+      // One directory at a time, following no link: what the path resolves
+      // to stays inside the output directory, whatever the text says.
+      std::filesystem::path walked = options_.outputDirectory;
+      for (const auto& part : file.parent_path()) {
+        if (part == "." || part.empty()) continue;
+        walked /= part;
+        if (part == "..") throw std::runtime_error(walked.string() + ": leaves the output directory");
+        if (::mkdirat(dir.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+          throw std::runtime_error(walked.string() + ": " + errnoText());
+        Directory next(::openat(dir.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+          struct stat st {};
+          if (::fstatat(dir.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            throw std::runtime_error(walked.string() +
+                                     " is a symbolic link; screenshots are written only inside the output "
+                                     "directory");
+          throw std::runtime_error(walked.string() + ": " + errnoText());
+        }
+        std::swap(dir.fd, next.fd);
+      }
+      platform::writeFramePngAt(dir.fd, file.filename().string(), path, frame);
     } catch (const std::exception& e) {
       throw ScriptError(where + "cannot write the screenshot: " + e.what());
     }
     result_.written.push_back(path);
   }
+
+  struct Directory {
+    explicit Directory(int f) : fd(f) {}
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    ~Directory() {
+      if (fd >= 0) ::close(fd);
+    }
+    int fd;
+  };
+
+  static std::string errnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
   const Script& script_;
   const RunOptions& options_;
@@ -146,6 +186,7 @@ RunResult runScript(const Script& script, const RunOptions& options, const Progr
   }
   platform.shutdown();
   result.endTime = platform.now();
+  result.bells = platform.bellTimes();
   result.stepsDone = player.stepsDone();
   return result;
 }
