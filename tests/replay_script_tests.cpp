@@ -101,6 +101,45 @@ TEST(ReplayScriptTest, ReportsTheFileTheLineAndWhatIsWrong) {
   }
 }
 
+// Hostile input: sizes that would exhaust memory are refused with a limit,
+// and a bad word is quoted short, with control characters and broken UTF-8
+// escaped, so that nothing reaches the terminal raw.
+TEST(ReplayScriptTest, HostileLinesAreRefusedAndQuotedShortAndEscaped) {
+  std::string manyCommands;
+  for (int i = 0; i < 100'001; ++i) manyCommands += "close\n";
+  const struct {
+    std::string script;
+    std::string expected;  // the whole message, or its start when it ends in "..."
+  } cases[] = {
+      {"key " + std::string(5000, 'a'), "bad.zqs:1: the line is longer than 4096 bytes"},
+      {"key a\n" + std::string(4096, ' ') + "\n", "(no error)"},  // the longest line there may be
+      {manyCommands, "bad.zqs:100001: the script has more than 100000 commands"},
+      {std::string("screenshot a\0b.png", 18),
+       "bad.zqs:1: the screenshot file \"a\\x00b.png\" holds a control character"},
+      {"screenshot a\tb\x1b.png", "bad.zqs:1: screenshot takes one file name ..."},
+      {"screenshot a\x1b[2J.png",
+       "bad.zqs:1: the screenshot file \"a\\x1B[2J.png\" holds a control character"},
+      {"kye\x1b]0;owned\x07 a", "bad.zqs:1: unknown command \"kye\\x1B]0;owned\\x07\"; the commands are ..."},
+      {"\xFF\xFEkey a", "bad.zqs:1: unknown command \"\\xFF\\xFEkey\"; ..."},
+      {"key \xC2\x9B"
+       "31m",
+       "bad.zqs:1: unknown key \"\\xC2\\x9B31m\". ..."},
+      {"key Ввод\"\\", "bad.zqs:1: unknown key \"Ввод\\\"\\\\\". ..."},
+      {"key " + std::string(40, 'x') + "й",
+       "bad.zqs:1: unknown key \"" + std::string(32, 'x') + "...\". ..."},
+  };
+  for (const auto& c : cases) {
+    const std::string message = errorOf(c.script);
+    SCOPED_TRACE(c.script.substr(0, 60));
+    if (c.expected.ends_with("..."))
+      EXPECT_TRUE(message.starts_with(c.expected.substr(0, c.expected.size() - 3))) << message;
+    else
+      EXPECT_EQ(message, c.expected);
+    for (const char ch : message)
+      EXPECT_FALSE(ch == 0x1B || ch == 0x07 || ch == 0 || ch == static_cast<char>(0x9B)) << message;
+  }
+}
+
 TEST(ReplayScriptTest, AnUnknownKeyListsTheAcceptedNames) {
   const std::string message = errorOf("key Entr");
   for (const char* name : {"Enter", "Esc", "Backspace", "Tab", "F12", "PageDown", "Pause", "Break", "Shift",
@@ -273,6 +312,35 @@ TEST(ReplayScriptTest, AMissingFileIsAnErrorNamingIt) {
   } catch (const ScriptError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/demo.zqs: cannot be read");
   }
+}
+
+// What is no script file: a directory, a device without end, a file too
+// large. Each is "cannot be read", as the command line reports it with exit
+// status 2, before anything plays.
+TEST(ReplayScriptTest, WhatCannotBeAScriptIsRefusedBeforeItIsRead) {
+  const auto dir = testing::makeOwnDirectory("zuh-script-files-");
+  std::ofstream(dir / "large.zqs") << std::string((1 << 20) + 1, '#');
+  std::ofstream(dir / "fits.zqs") << "key a\n" << std::string((1 << 20) - 6, '\n');
+  const struct {
+    std::filesystem::path path;
+    std::string expected;
+  } cases[] = {
+      {dir, dir.string() + ": cannot be read: it is a directory"},
+      {"/dev/zero", "/dev/zero: cannot be read: it is larger than 1048576 bytes, more than a script may be"},
+      {dir / "large.zqs", (dir / "large.zqs").string() +
+                              ": cannot be read: it is larger than 1048576 bytes, more than a script may be"},
+      {dir / "fits.zqs", "(no error)"},
+  };
+  for (const auto& c : cases) {
+    std::string message = "(no error)";
+    try {
+      loadScript(c.path);
+    } catch (const ScriptError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.expected) << c.path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // ---- Running ----
