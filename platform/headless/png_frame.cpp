@@ -51,8 +51,6 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
   return true;
 }
 
-}  // namespace
-
 void writeIndexedPngAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
                        int width, int height, std::span<const std::uint8_t> pixels) {
   if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
@@ -92,6 +90,8 @@ void writeIndexedPngAt(int directoryFd, const std::string& name, const std::file
     fail(shownAs, std::error_code(error, std::generic_category()).message());
   }
 }
+
+}  // namespace
 
 void writeIndexedPng(const std::filesystem::path& path, int width, int height,
                      std::span<const std::uint8_t> pixels) {
