@@ -58,7 +58,7 @@ Cp866Text numberText(float value) {
 
   if (std::abs(e) > 7 || k > 7) {
     std::string t = d7.substr(0, 1);
-    if (n > 1) t += "." + d7.substr(1);
+    if (n > 1) t.append(".").append(d7, 1);
     char ex[24];
     std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     append(out, t + ex);

@@ -353,7 +353,8 @@ TEST(LineInputEdges, RandomEditingNeverLeavesTheLineOrTheScreen) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
   };
-  for (const auto& [row, column] : starts) {
+  for (const auto& start : starts) {
+    const int row = start.first, column = start.second;  // clang 14 captures no structured bindings
     for (int round = 0; round < 4; ++round) {
       SCOPED_TRACE("start " + std::to_string(row) + ", " + std::to_string(column) + ", round " +
                    std::to_string(round));
@@ -690,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(LineInput, BreakTest,
 
 // --- A picture of the editor ----------------------------------------------------
 
-// Writes the screen to $ZUH_TEST_PICTURES (or the test's temp dir) so that the
+// Writes the screen into the tests' output directory so that the
 // editor can be looked at: a rejected line, then a line half edited in insert
 // mode.
 TEST_F(LineInputTest, PictureOfTheEditor) {
@@ -707,9 +708,7 @@ TEST_F(LineInputTest, PictureOfTheEditor) {
   EXPECT_TRUE(showsText(14, 1, "?  2 3 а", 4));
   EXPECT_TRUE(showsMark(14, 9, console::fromUtf8("б")[0], true, 4));
 
-  const char* dir = std::getenv("ZUH_TEST_PICTURES");
-  const std::filesystem::path path =
-      std::filesystem::path(dir ? dir : ::testing::TempDir()) / "line_input_editor.png";
+  const auto path = outputDirectory() / "line_input_editor.png";
   platform::writeFramePng(path, console.screen().pixels());
   EXPECT_TRUE(std::filesystem::exists(path)) << path;
   std::cout << "picture: " << path << "\n";

@@ -293,8 +293,8 @@ PixelSet reachable(const platform::IndexedFrame& frame, int x, int y, ColorIndex
       const auto i = static_cast<std::size_t>(py * kW + px);
       const ColorIndex want = region.count({px, py}) ? fill : before[i];
       if (screen.pixels()[i] != want && wrong++ == 0)
-        first = "(" + std::to_string(px) + ", " + std::to_string(py) + ") is " +
-                std::to_string(screen.pixels()[i]) + ", not " + std::to_string(want);
+        first = std::string("(").append(std::to_string(px)).append(", ").append(std::to_string(py)) +
+                ") is " + std::to_string(screen.pixels()[i]) + ", not " + std::to_string(want);
     }
   if (wrong == 0) return ::testing::AssertionSuccess() << region.size() << " pixels filled";
   return ::testing::AssertionFailure() << wrong << " pixels wrong, first " << first;

@@ -186,13 +186,13 @@ TEST_P(StepScreenTest, ShowsPrizeCommentaryQuestionAndOptions) {
 }
 
 // What the window shows once the step waits is the whole step; a picture of
-// it goes to the test's temporary folder for a look by eye.
+// it goes to the tests' output directory for a look by eye.
 TEST_P(StepScreenTest, WindowShowsTheWaitingStep) {
   const int n = GetParam();
   state.Winnings = n == 1 ? 0 : step(n - 1).prize;
   ASSERT_EQ(play(n), RunEnd::InputExhausted);
   EXPECT_TRUE(platform.lastPresented() == console.screen().pixels());
-  const auto folder = std::filesystem::path(::testing::TempDir()) / "question_steps";
+  const auto folder = outputDirectory() / "question_steps";
   std::filesystem::create_directories(folder);
   const std::string name = (n < 10 ? "step0" : "step") + std::to_string(n) + ".png";
   platform::writeFramePng(folder / name, platform.lastPresented());

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 
 #include "console/console.h"
 #include "platform/font8x14.h"
@@ -107,6 +106,45 @@ TEST(ReplayScriptTest, ReportsTheFileTheLineAndWhatIsWrong) {
   for (const auto& c : cases) {
     const std::string message = errorOf(c.script);
     EXPECT_TRUE(message.starts_with(c.expected)) << "script: " << c.script << "\nmessage: " << message;
+  }
+}
+
+// Hostile input: sizes that would exhaust memory are refused with a limit,
+// and a bad word is quoted short, with control characters and broken UTF-8
+// escaped, so that nothing reaches the terminal raw.
+TEST(ReplayScriptTest, HostileLinesAreRefusedAndQuotedShortAndEscaped) {
+  std::string manyCommands;
+  for (int i = 0; i < 100'001; ++i) manyCommands += "close\n";
+  const struct {
+    std::string script;
+    std::string expected;  // the whole message, or its start when it ends in "..."
+  } cases[] = {
+      {"key " + std::string(5000, 'a'), "bad.zqs:1: the line is longer than 4096 bytes"},
+      {"key a\n" + std::string(4096, ' ') + "\n", "(no error)"},  // the longest line there may be
+      {manyCommands, "bad.zqs:100001: the script has more than 100000 commands"},
+      {std::string("screenshot a\0b.png", 18),
+       "bad.zqs:1: the screenshot file \"a\\x00b.png\" holds a control character"},
+      {"screenshot a\tb\x1b.png", "bad.zqs:1: screenshot takes one file name ..."},
+      {"screenshot a\x1b[2J.png",
+       "bad.zqs:1: the screenshot file \"a\\x1B[2J.png\" holds a control character"},
+      {"kye\x1b]0;owned\x07 a", "bad.zqs:1: unknown command \"kye\\x1B]0;owned\\x07\"; the commands are ..."},
+      {"\xFF\xFEkey a", "bad.zqs:1: unknown command \"\\xFF\\xFEkey\"; ..."},
+      {"key \xC2\x9B"
+       "31m",
+       "bad.zqs:1: unknown key \"\\xC2\\x9B31m\". ..."},
+      {"key Ввод\"\\", "bad.zqs:1: unknown key \"Ввод\\\"\\\\\". ..."},
+      {"key " + std::string(40, 'x') + "й",
+       "bad.zqs:1: unknown key \"" + std::string(32, 'x') + "...\". ..."},
+  };
+  for (const auto& c : cases) {
+    const std::string message = errorOf(c.script);
+    SCOPED_TRACE(c.script.substr(0, 60));
+    if (c.expected.ends_with("..."))
+      EXPECT_TRUE(message.starts_with(c.expected.substr(0, c.expected.size() - 3))) << message;
+    else
+      EXPECT_EQ(message, c.expected);
+    for (const char ch : message)
+      EXPECT_FALSE(ch == 0x1B || ch == 0x07 || ch == 0 || ch == static_cast<char>(0x9B)) << message;
   }
 }
 
@@ -286,6 +324,35 @@ TEST(ReplayScriptTest, AMissingFileIsAnErrorNamingIt) {
   }
 }
 
+// What is no script file: a directory, a device without end, a file too
+// large. Each is "cannot be read", as the command line reports it with exit
+// status 2, before anything plays.
+TEST(ReplayScriptTest, WhatCannotBeAScriptIsRefusedBeforeItIsRead) {
+  const auto dir = testing::makeOwnDirectory("zuh-script-files-");
+  std::ofstream(dir / "large.zqs") << std::string((1 << 20) + 1, '#');
+  std::ofstream(dir / "fits.zqs") << "key a\n" << std::string((1 << 20) - 6, '\n');
+  const struct {
+    std::filesystem::path path;
+    std::string expected;
+  } cases[] = {
+      {dir, dir.string() + ": cannot be read: it is a directory"},
+      {"/dev/zero", "/dev/zero: cannot be read: it is larger than 1048576 bytes, more than a script may be"},
+      {dir / "large.zqs", (dir / "large.zqs").string() +
+                              ": cannot be read: it is larger than 1048576 bytes, more than a script may be"},
+      {dir / "fits.zqs", "(no error)"},
+  };
+  for (const auto& c : cases) {
+    std::string message = "(no error)";
+    try {
+      loadScript(c.path);
+    } catch (const ScriptError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.expected) << c.path;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // ---- Running ----
 
 // Records when each press arrived, by the program's own clock.
@@ -439,6 +506,35 @@ TEST_F(ReplayRunTest, HowARunEnds) {
   }
 }
 
+// The line input of the telephone question rings for a key it has no use
+// for and for a key typed into a full keyboard queue; the run reports each
+// bell at the moment of its press.
+TEST_F(ReplayRunTest, ReportsTheBellsOfTheLineInputWithTheirTimes) {
+  struct Case {
+    const char* name;
+    const char* atTheQuestion;       // played once the telephone question waits
+    std::vector<Micros> sinceFirst;  // each bell's time after the first one's
+  };
+  const Case cases[] = {
+      {"typing rings nothing", "type 23\n", {}},
+      {"Ctrl+G and Ctrl+L ring, half a second apart", "key Ctrl+g\nwait 0.5\nkey Ctrl+l\n", {0, 500'000}},
+      {"a key after a wait rings at its moment", "key Ctrl+g\nwait 18 ticks\nkey Ctrl+g\n", {0, 988'658}},
+      {"the sixteenth key typed ahead finds the queue full", "ahead a a a a a a a a a a a a a a a a\n", {0}},
+  };
+  for (const auto& c : cases) {
+    const auto script = parseScript("key Space\nkey 1\nwait 1\n" + std::string(c.atTheQuestion), "bells.zqs");
+    const auto result = runScript(script, options);
+    EXPECT_EQ(result.end, RunResult::End::ScriptExhausted) << c.name;
+    std::vector<Micros> since;
+    for (const auto at : result.bells) since.push_back(at - result.bells.front());
+    EXPECT_EQ(since, c.sinceFirst) << c.name;
+    for (const auto at : result.bells) {
+      EXPECT_GT(at, 1'000'000) << c.name;  // after the wait at the question
+      EXPECT_LE(at, result.endTime) << c.name;
+    }
+  }
+}
+
 TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) {
   std::map<std::string, platform::IndexedFrame> shots;
   options.onScreenshot = [&](const Step& step, const platform::IndexedFrame& frame) {
@@ -498,11 +594,7 @@ TEST_F(ReplayRunTest, AScreenshotAndATextWaitForThePictureToSettle) {
 
 class ReplayFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("zuh-replay-test-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-  }
+  void SetUp() override { dir = testing::makeOwnDirectory("zuh-replay-test-"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   static std::string contents(const std::filesystem::path& p) {
@@ -629,6 +721,54 @@ TEST_F(ReplayFilesTest, ATextThatCannotBeWrittenIsAnErrorAndLeavesNothingBehind)
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"file"});
+}
+
+// Links planted in the output directory, to a file and to a directory
+// outside it: a screenshot goes inside or is refused, and what lies outside
+// is never written.
+TEST_F(ReplayFilesTest, LinksInTheOutputDirectoryNeverLeadOutside) {
+  struct Case {
+    const char* name;
+    const char* link;     // made inside the output directory...
+    bool toDirectory;     // ...to the outside directory, or to a file in it
+    const char* shot;     // the screenshot's name
+    const char* refusal;  // the error, or nullptr when it is written inside
+  };
+  const Case cases[] = {
+      {"a link at the old temporary name", "p.png.partial", false, "p.png", nullptr},
+      {"a link at the name itself is replaced", "p.png", false, "p.png", nullptr},
+      {"a link to a directory", "link", true, "link/x.png", "out/link is a symbolic link"},
+      {"a link deeper down", "sub/link", true, "sub/link/deeper/x.png", "out/sub/link is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = dir / "out", outside = dir / "outside";
+    std::filesystem::remove_all(out);
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "target") << "not yours";
+    std::filesystem::create_directories((out / c.link).parent_path());
+    std::filesystem::create_symlink(c.toDirectory ? outside : outside / "target", out / c.link);
+
+    RunOptions options;
+    options.outputDirectory = out;
+    const auto script = parseScript("key Space\nscreenshot " + std::string(c.shot) + "\nkey Esc\n", "s.zqs");
+    try {
+      runScript(script, options);
+      EXPECT_FALSE(c.refusal) << "written through " << c.link;
+      EXPECT_TRUE(contents(out / c.shot).starts_with("\x89PNG"));
+      EXPECT_FALSE(std::filesystem::is_symlink(out / c.shot));
+    } catch (const ScriptError& e) {
+      ASSERT_TRUE(c.refusal) << e.what();
+      EXPECT_EQ(std::string(e.what()), "s.zqs:2: cannot write the screenshot: " + (dir / c.refusal).string() +
+                                           "; screenshots are written only inside the output directory");
+    }
+    std::vector<std::string> there;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside))
+      there.push_back(entry.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{"target"});
+    EXPECT_EQ(contents(outside / "target"), "not yours");
+  }
 }
 
 TEST(GlyphSheetTest, HoldsEveryGlyphInItsCellWhiteOnBlack) {

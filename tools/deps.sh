@@ -1,9 +1,11 @@
-# Installs the Debian packages that ./play and ./test need, when any is missing.
-# Sourced by both; $1 is "play" or "test".
+# Installs the Debian packages that ./play, ./test and the tools need, when
+# any is missing. Sourced by them; $1 is "play", "tools" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
-zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev clang-format \
-  xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
-  clang-14 libc++-14-dev libc++abi-14-dev"
+# The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
+zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
+  x11-xserver-utils xauth imagemagick python3 python3-xlib"
+zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
+  clang-14 libc++-14-dev libc++abi-14-dev console-setup-linux"
 
 # Installing and packaging: the manual pages and the checks of the installed
 # tree, of the icons and of the Debian package. "release": what
@@ -23,7 +25,27 @@ zuh_install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "zuhquiz: these Debian packages are missing: ${missing[*]}" >&2
+      echo "zuhquiz: installing them needs root: run as root, or install sudo" >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
   $sudo apt-get update -qq >/dev/null
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures and builds DIR (the rest: cmake options, then -- and targets);
+# the build's output is kept in DIR.log and shown when the build fails.
+zuh_build() {
+  local dir=$1 options=() targets=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  { cmake -S . -B "$dir" -G Ninja "${options[@]}" &&
+      cmake --build "$dir" ${jobs:+-j "$jobs"} ${targets[@]:+--target "${targets[@]}"}; } >"$dir.log" 2>&1 ||
+    { cat "$dir.log"; echo "zuhquiz: the build failed (the log is in $dir.log)" >&2; return 1; }
 }

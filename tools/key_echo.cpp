@@ -20,7 +20,10 @@ using zuh::console::ItemEnd;
 
 Cp866Text describe(const zuh::console::KeyString& key) {
   std::string line;
-  for (std::size_t i = 0; i < key.size(); ++i) line += (i ? " " : "") + std::to_string(key[i]);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i) line += ' ';
+    line += std::to_string(key[i]);
+  }
   Cp866Text text = zuh::console::fromUtf8(line);
   if (key.size() == 1 && key[0] >= 32) {
     text.bytes().push_back(' ');

@@ -7,7 +7,7 @@
 //  [X] Input in batches: each time the program looks for input, the next
 //      batch arrives; or events at given virtual times; or a wake-up at a
 //      given time with nothing to deliver, for a script to act then.
-//  [X] The last presented frame and the count of bells, for checking.
+//  [X] The last presented frame and the moments of the bells, for checking.
 //  [ ] No sound, no window.
 #include <cstdint>
 #include <functional>
@@ -44,10 +44,12 @@ class HeadlessPlatform final : public Platform {
   void takeInput(Micros until, InputSink& sink) override;
   void sleepUntil(Micros until) override;
   void present(const IndexedFrame& frame) override;
-  void bell() override { ++bells_; }
+  void bell() override { bellTimes_.push_back(now_); }
   void shutdown() override { shutDown_ = true; }
 
-  int bells() const { return bells_; }
+  int bells() const { return static_cast<int>(bellTimes_.size()); }
+  // The virtual time of each bell, in the order they rang.
+  const std::vector<Micros>& bellTimes() const { return bellTimes_; }
   int framesPresented() const { return frames_; }
   const IndexedFrame& lastPresented() const { return lastFrame_; }
   bool isShutDown() const { return shutDown_; }
@@ -61,7 +63,7 @@ class HeadlessPlatform final : public Platform {
   std::set<Micros> wakes_;
   Micros idleSince_ = -1;
   IndexedFrame lastFrame_{};
-  int bells_ = 0;
+  std::vector<Micros> bellTimes_;
   int frames_ = 0;
   bool shutDown_ = false;
 };

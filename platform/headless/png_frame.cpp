@@ -3,13 +3,12 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/ega_palette.h"
+#include "platform/headless/whole_file.h"
 
 namespace zuh::platform {
 namespace {
@@ -48,30 +47,29 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
   return true;
 }
 
+bool encodeFrom(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels) {
+  std::vector<png_byte> row(static_cast<std::size_t>(width));
+  return encode(file, width, height, pixels, row.data());
+}
+
+void checkSize(const std::filesystem::path& path, int width, int height,
+               std::span<const std::uint8_t> pixels) {
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    fail(path, "picture size does not match its pixels");
+}
+
 }  // namespace
 
 void writeIndexedPng(const std::filesystem::path& path, int width, int height,
                      std::span<const std::uint8_t> pixels) {
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    fail(path, "picture size does not match its pixels");
-  std::filesystem::path temp = path;
-  temp += ".partial";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) fail(path, std::error_code(errno, std::generic_category()).message());
+  checkSize(path, width, height, pixels);
+  writeWholeFile(path, [&](std::FILE* file) { return encodeFrom(file, width, height, pixels); });
+}
 
-  std::vector<png_byte> row(static_cast<std::size_t>(width));
-  const bool ok = encode(file, width, height, pixels, row.data());
-  const bool closed = std::fclose(file) == 0;
-  if (!ok || !closed) {
-    std::filesystem::remove(temp);
-    fail(path, "could not write the PNG data");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
-    fail(path, ec.message());
-  }
+void writeFramePngAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                     const IndexedFrame& frame) {
+  writeWholeFileAt(directoryFd, name, shownAs,
+                   [&](std::FILE* file) { return encodeFrom(file, kScreenWidth, kScreenHeight, frame); });
 }
 
 void writeFramePng(const std::filesystem::path& path, const IndexedFrame& frame) {

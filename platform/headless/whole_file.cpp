@@ -1,31 +1,79 @@
 #include "platform/headless/whole_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
+#include <random>
 #include <stdexcept>
-#include <string>
 #include <system_error>
 
 namespace zuh::platform {
+namespace {
 
-void writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path;
-  temp += ".partial";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) throw std::runtime_error(path.string() + ": " + std::generic_category().message(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& why) {
+  throw std::runtime_error(path.string() + ": " + why);
+}
+
+std::string errnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+}  // namespace
+
+void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                      const std::function<bool(std::FILE*)>& fill) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    fail(shownAs, "not a file name");
+  // A name of this write's own: whatever is already beside the target, a
+  // link included, is neither followed nor overwritten.
+  std::random_device random;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    temp = "." + name + suffix + ".partial";
+    fd = ::openat(directoryFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(shownAs, errnoText(errno));
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, "could not write the file");
+  }
+  const bool ok = fill(file);
   const bool closed = std::fclose(file) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error(path.string() + ": could not write the file");
+  if (!ok || !closed) {
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, "could not write the file");
   }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error(path.string() + ": " + why);
+  // Replaces a link at the name itself, never what it points to.
+  if (::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    fail(shownAs, errnoText(error));
   }
+}
+
+void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                      std::string_view bytes) {
+  writeWholeFileAt(directoryFd, name, shownAs, [&](std::FILE* file) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  });
+}
+
+void writeWholeFile(const std::filesystem::path& path, const std::function<bool(std::FILE*)>& fill) {
+  const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) fail(path, errnoText(errno));
+  try {
+    writeWholeFileAt(dir, path.filename().string(), path, fill);
+  } catch (...) {
+    ::close(dir);
+    throw;
+  }
+  ::close(dir);
 }
 
 }  // namespace zuh::platform

@@ -1,12 +1,45 @@
 #include "support/test_support.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/font8x14.h"
 #include "shell/title_screen.h"
 
 namespace zuh::testing {
+
+namespace {
+
+std::filesystem::path sharedOutput() {
+  const char* dir = std::getenv("ZUH_TEST_OUTPUT");
+  return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path makeOwnDirectory(const std::string& prefix) {
+  auto base = sharedOutput();
+  if (base.empty()) base = std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(base);
+  std::string name = (base / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), name);
+  return name;
+}
+
+const std::filesystem::path& outputDirectory() {
+  static const std::filesystem::path dir = [] {
+    auto shared = sharedOutput();
+    if (shared.empty()) return makeOwnDirectory("zuh-tests-");
+    std::filesystem::create_directories(shared);
+    return shared;
+  }();
+  return dir;
+}
 
 const char* toString(RunEnd end) {
   switch (end) {

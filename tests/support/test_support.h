@@ -2,6 +2,7 @@
 // A game on the headless backend, and ways to read the screen back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,5 +78,13 @@ std::string blanks(std::size_t n);
 std::string row(std::string_view utf8);
 // Cells `from`.. of a text, at most `count` of them.
 std::string part(std::string_view utf8, std::size_t from, std::size_t count = 80);
+
+// Where a test may leave files for a look by eye: $ZUH_TEST_OUTPUT (CTest sets
+// one in the build tree), or else a directory made for this run alone under
+// the temporary directory, since fixed names there may belong to another user.
+const std::filesystem::path& outputDirectory();
+// A new, empty directory of the caller's own, under $ZUH_TEST_OUTPUT or the
+// temporary directory; the caller removes it.
+std::filesystem::path makeOwnDirectory(const std::string& prefix);
 
 }  // namespace zuh::testing

@@ -42,6 +42,8 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
   const auto script = zuh::replay::loadScript(scriptPath);
   const auto result = zuh::replay::runScript(script, options);
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
+  for (const auto at : result.bells)
+    std::printf("zuhquiz-replay: bell at %.6f s of virtual time\n", seconds(at));
   if (result.end == zuh::replay::RunResult::End::ScriptExhausted) {
     std::printf(
         "zuhquiz-replay: the script is exhausted: the program still waits for input after its last "

@@ -1,6 +1,11 @@
 #include "tools/replay/replay_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/font8x14.h"
@@ -103,7 +108,9 @@ class Player {
       return;
     }
     if (const auto* shot = std::get_if<Screenshot>(&step.action)) {
-      write(step, "screenshot", shot->file, [&](const auto& path) { platform::writeFramePng(path, frame); });
+      write(step, "screenshot", shot->file, [&](int dir, const std::string& name, const auto& path) {
+        platform::writeFramePngAt(dir, name, path, frame);
+      });
       if (options_.textBesideScreenshots)
         writeText(step, std::filesystem::path(shot->file).replace_extension(".txt"), frame);
     } else {
@@ -113,11 +120,14 @@ class Player {
 
   void writeText(const Step& step, const std::filesystem::path& file, const platform::IndexedFrame& frame) {
     const auto text = reader_.read(frame);
-    write(step, "text", file,
-          [&](const auto& path) { platform::writeWholeFile(path, platform::screenTextUtf8(text)); });
+    write(step, "text", file, [&](int dir, const std::string& name, const auto& path) {
+      platform::writeWholeFileAt(dir, name, path, platform::screenTextUtf8(text));
+    });
     if (options_.colourLayers)
       write(step, "colour layer", std::filesystem::path(file).replace_extension(".colors"),
-            [&](const auto& path) { platform::writeWholeFile(path, platform::screenColoursText(text)); });
+            [&](int dir, const std::string& name, const auto& path) {
+              platform::writeWholeFileAt(dir, name, path, platform::screenColoursText(text));
+            });
   }
 
   // Writes one file inside the output directory, making the directories it
@@ -129,14 +139,47 @@ class Player {
     const auto where = script_.fileName + ":" + std::to_string(step.line) + ": ";
     try {
       std::error_code ec;
-      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-      if (ec) throw std::runtime_error(path.parent_path().string() + ": " + ec.message());
-      writer(path);
+      std::filesystem::create_directories(options_.outputDirectory, ec);
+      if (ec) throw std::runtime_error(options_.outputDirectory.string() + ": " + ec.message());
+      Directory dir(::open(options_.outputDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (dir.fd < 0) throw std::runtime_error(options_.outputDirectory.string() + ": " + errnoText());
+      // One directory at a time, following no link: what the path resolves
+      // to stays inside the output directory, whatever the text says.
+      std::filesystem::path walked = options_.outputDirectory;
+      for (const auto& part : file.parent_path()) {
+        if (part == "." || part.empty()) continue;
+        walked /= part;
+        if (part == "..") throw std::runtime_error(walked.string() + ": leaves the output directory");
+        if (::mkdirat(dir.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+          throw std::runtime_error(walked.string() + ": " + errnoText());
+        Directory next(::openat(dir.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+          struct stat st {};
+          if (::fstatat(dir.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            throw std::runtime_error(walked.string() + " is a symbolic link; " + std::string(what) +
+                                     "s are written only inside the output directory");
+          throw std::runtime_error(walked.string() + ": " + errnoText());
+        }
+        std::swap(dir.fd, next.fd);
+      }
+      writer(dir.fd, file.filename().string(), path);
     } catch (const std::exception& e) {
       throw ScriptError(where + "cannot write the " + std::string(what) + ": " + e.what());
     }
     result_.written.push_back(path);
   }
+
+  struct Directory {
+    explicit Directory(int f) : fd(f) {}
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    ~Directory() {
+      if (fd >= 0) ::close(fd);
+    }
+    int fd;
+  };
+
+  static std::string errnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
   const Script& script_;
   const RunOptions& options_;
@@ -172,6 +215,7 @@ RunResult runScript(const Script& script, const RunOptions& options, const Progr
   }
   platform.shutdown();
   result.endTime = platform.now();
+  result.bells = platform.bellTimes();
   result.stepsDone = player.stepsDone();
   return result;
 }

@@ -34,10 +34,13 @@ struct RunResult {
   Micros endTime = 0;         // virtual time when the run ended
   std::size_t stepsDone = 0;  // fewer than the script has when the program ended first
   std::vector<std::filesystem::path> written;
+  std::vector<Micros> bells;  // the virtual time of each bell the program rang
 };
 
 // Runs `program` with the script's input. Throws ScriptError when a
-// screenshot or a text file cannot be written; whatever the program throws passes through.
+// screenshot or a text file cannot be written or would land outside the
+// output directory (through a symbolic link, say); whatever the program
+// throws passes through.
 RunResult runScript(const Script& script, const RunOptions& options, const Program& program);
 RunResult runScript(const Script& script, const RunOptions& options);  // the whole program
 

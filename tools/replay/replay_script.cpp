@@ -1,12 +1,16 @@
 #include "tools/replay/replay_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <system_error>
 
 #include "console/keyboard.h"
 #include "platform/cp866.h"
@@ -24,6 +28,12 @@ struct LineError {
 };
 
 constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close";
+// Far above any script a person writes, and low enough that a wrong file
+// (a device, a log, a disc image) is refused at once rather than eaten.
+constexpr std::size_t kLargestScript = 1 << 20;
+constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kMostSteps = 100'000;
+constexpr std::size_t kLongestQuote = 32;  // characters of a bad word shown in a message
 constexpr Micros kLongestWait = 24LL * 3600 * 1'000'000;
 constexpr int kMostHeldPresses = 1000;
 
@@ -49,7 +59,52 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Length of the UTF-8 sequence that starts `s`, or 0 when it is not one.
+std::size_t utf8Length(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const std::size_t n = b0 < 0x80                 ? 1
+                        : b0 >= 0xC2 && b0 < 0xE0 ? 2
+                        : b0 >= 0xE0 && b0 < 0xF0 ? 3
+                        : b0 >= 0xF0 && b0 < 0xF5 ? 4
+                                                  : 0;
+  if (n == 0 || n > s.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+  if (n == 3 && b0 == 0xE0 && static_cast<unsigned char>(s[1]) < 0xA0) return 0;
+  if (n == 4 && b0 == 0xF0 && static_cast<unsigned char>(s[1]) < 0x90) return 0;
+  return n;
+}
+
+// A word of the script as a message shows it: in quotes, cut short, and with
+// control characters and broken UTF-8 as \xNN, so that a wrong file puts
+// nothing on the terminal that it would act on.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  std::size_t shown = 0;
+  while (!s.empty()) {
+    if (shown == kLongestQuote) {
+      out += "...";
+      break;
+    }
+    const auto b = static_cast<unsigned char>(s[0]);
+    std::size_t n = utf8Length(s);
+    const bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0;
+    if (n == 0 || b < 0x20 || b == 0x7F || c1) {
+      n = n == 0 ? 1 : n;
+      for (std::size_t i = 0; i < n; ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(s[i]));
+        out += buf;
+      }
+    } else {
+      if (b == '"' || b == '\\') out += '\\';
+      out += s.substr(0, n);
+    }
+    s.remove_prefix(n);
+    ++shown;
+  }
+  return out + "\"";
+}
 
 std::optional<long long> wholeNumber(std::string_view s) {
   long long value = 0;
@@ -257,6 +312,8 @@ class Parser {
  private:
   template <typename Action>
   void add(Action action) {
+    if (script_.steps.size() == kMostSteps)
+      throw LineError{"the script has more than " + std::to_string(kMostSteps) + " commands"};
     auto& step = script_.steps.emplace_back();
     step.line = line_;
     step.action.emplace<Action>(std::move(action));
@@ -342,6 +399,9 @@ class Parser {
     if (args.size() != 1)
       throw LineError{std::string(command) + " takes one file name (without blanks), such as " +
                       std::string(example)};
+    for (const char ch : args[0])
+      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+        throw LineError{"the " + what + " " + quoted(args[0]) + " holds a control character"};
     const std::filesystem::path file(args[0]);
     const std::string ext = file.extension().string();
     if (!equalsIgnoringCase(ext, extension) || file.stem().empty())
@@ -398,6 +458,8 @@ Script parseScript(std::string_view text, std::string_view fileName) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     try {
+      if (line.size() > kLongestLine)
+        throw LineError{"the line is longer than " + std::to_string(kLongestLine) + " bytes"};
       parser.line(number, line);
     } catch (const LineError& e) {
       throw ScriptError(std::string(fileName) + ":" + std::to_string(number) + ": " + e.message);
@@ -407,12 +469,30 @@ Script parseScript(std::string_view text, std::string_view fileName) {
 }
 
 Script loadScript(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path.string() + ": cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw ScriptError(path.string() + ": cannot be read");
-  return parseScript(content.str(), path.string());
+  const auto fail = [&](const std::string& why) {
+    throw ScriptError(path.string() + ": cannot be read" + why);
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("");
+  std::string content;
+  int error = 0;
+  // Reads one byte past the limit, to tell a script that just fits from one
+  // that does not; a directory fails here with EISDIR.
+  for (char buf[65536];;) {
+    const auto want = std::min(sizeof buf, kLargestScript + 1 - content.size());
+    const auto got = ::read(fd, buf, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    content.append(buf, static_cast<std::size_t>(got));
+    if (content.size() > kLargestScript) break;
+  }
+  ::close(fd);
+  if (error == EISDIR) fail(": it is a directory");
+  if (error) fail(": " + std::error_code(error, std::generic_category()).message());
+  if (content.size() > kLargestScript)
+    fail(": it is larger than " + std::to_string(kLargestScript) + " bytes, more than a script may be");
+  return parseScript(content, path.string());
 }
 
 std::string acceptedKeyNames() {

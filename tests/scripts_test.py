@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Checks of ./play and the install scripts as a newcomer meets them: with
+packages missing and neither root nor sudo, with a build that fails, and
+that every program the README runs from build/ is built by the command the
+README names for it. Each runs a copy of the scripts in a scratch directory
+with stand-ins for id, dpkg-query, apt-get, sudo and cmake."""
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCRIPTS = ["play", "tools/deps.sh", "tools/install_tools.sh"]
+BASICS = ["bash", "sh", "cat", "dirname", "grep", "mkdir", "rm", "env", "echo", "printf", "chmod", "touch",
+          "tr", "sed", "head", "tail"]
+
+STUBS = {
+    "id": 'echo "${FAKE_UID:-1000}"',
+    "dpkg-query": 'for p in $FAKE_MISSING; do [ "$p" = "${@: -1}" ] && exit 1; done; echo "install ok installed"',
+    "apt-get": 'echo "apt-get $*" >>"$FAKE_LOG"',
+    "cmake": r'''echo "cmake $*" >>"$FAKE_LOG"
+if [ "$1" = --build ]; then
+  if [ -n "${FAKE_COMPILER_ERROR:-}" ]; then echo "$FAKE_COMPILER_ERROR"; exit 1; fi
+  dir=$2; shift 2
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then shift; for t in "$@"; do printf '#!/bin/sh\necho ran %s\n' "$t" >"$dir/$t"; chmod +x "$dir/$t"; done; break; fi
+    shift
+  done
+else
+  while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2"; shift; done
+fi''',
+}
+
+
+class Sandbox:
+    def __init__(self, sudo):
+        base = os.environ.get("ZUH_TEST_OUTPUT")
+        if base:
+            os.makedirs(base, exist_ok=True)
+        self.dir = tempfile.mkdtemp(prefix="zuh-scripts-", dir=base)
+        self.tree = os.path.join(self.dir, "tree")
+        for s in SCRIPTS:
+            os.makedirs(os.path.dirname(os.path.join(self.tree, s)), exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, s), os.path.join(self.tree, s))
+        self.bin = os.path.join(self.dir, "bin")
+        os.makedirs(self.bin)
+        for name in BASICS:
+            os.symlink(shutil.which(name), os.path.join(self.bin, name))
+        stubs = dict(STUBS)
+        if sudo:
+            stubs["sudo"] = 'echo "sudo $*" >>"$FAKE_LOG"; "$@"'
+        for name, body in stubs.items():
+            path = os.path.join(self.bin, name)
+            with open(path, "w") as f:
+                f.write("#!/bin/bash\n" + body + "\n")
+            os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        self.log = os.path.join(self.dir, "log")
+        open(self.log, "w").close()
+
+    def run(self, script, **env):
+        full = {"PATH": self.bin, "FAKE_LOG": self.log, "HOME": self.dir}
+        full.update(env)
+        result = subprocess.run([os.path.join(self.bin, "bash"), os.path.join(self.tree, script)],
+                                env=full, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        with open(self.log) as f:
+            return result, f.read()
+
+    def close(self):
+        shutil.rmtree(self.dir)
+
+
+class PlayTest(unittest.TestCase):
+    def test_missing_packages_without_root_or_sudo(self):
+        cases = [
+            # sudo there, root, what is printed, what is run
+            (False, "1000", "run as root, or install sudo", None),
+            (True, "1000", "Installing: libsdl2-dev", "sudo apt-get install"),
+            (False, "0", "Installing: libsdl2-dev", "apt-get install"),
+        ]
+        for sudo, uid, said, ran in cases:
+            with self.subTest(sudo=sudo, uid=uid):
+                box = Sandbox(sudo)
+                try:
+                    result, log = box.run("play", FAKE_UID=uid, FAKE_MISSING="libsdl2-dev")
+                    out = result.stdout + result.stderr
+                    self.assertIn(said, out)
+                    self.assertNotIn("command not found", out)
+                    if ran:
+                        self.assertIn(ran, log)
+                        self.assertEqual(result.returncode, 0, out)
+                    else:
+                        self.assertNotEqual(result.returncode, 0)
+                        self.assertNotIn("apt-get", log)
+                        self.assertNotIn("cmake", log)
+                finally:
+                    box.close()
+
+    def test_a_failed_build_shows_the_compiler_output(self):
+        for script in ("play", "tools/install_tools.sh"):
+            with self.subTest(script=script):
+                box = Sandbox(False)
+                try:
+                    result, _ = box.run(script, FAKE_COMPILER_ERROR="main.cpp:3:1: error: expected ';'")
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn("main.cpp:3:1: error: expected ';'", result.stdout + result.stderr)
+                    self.assertNotIn("ran zuhquiz", result.stdout)
+                finally:
+                    box.close()
+
+
+class ReadmeTest(unittest.TestCase):
+    def test_every_program_the_readme_runs_from_build_is_built_by_what_it_names(self):
+        with open(os.path.join(ROOT, "README.md")) as f:
+            readme = f.read()
+        self.assertTrue("tools/install_tools.sh" in readme, "the README names no script for the tools")
+        programs = sorted(set(re.findall(r"\bbuild/((?:bench/)?zuh[a-z_-]*)", readme)))
+        self.assertIn("zuhquiz-replay", programs)
+        built = {}
+        for script in ("play", "tools/install_tools.sh"):
+            box = Sandbox(False)
+            try:
+                result, log = box.run(script)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                built[script] = log
+            finally:
+                box.close()
+        play_targets = re.findall(r"cmake --build build.*--target (.*)", built["play"])
+        self.assertEqual(len(play_targets), 1, built["play"])
+        for program in programs:
+            with self.subTest(program=program):
+                name = program.rsplit("/", 1)[-1]
+                by_play = name in play_targets[0].split()
+                # The tools script builds everything of the build, benchmarks included.
+                by_tools = re.search(r"cmake --build build\s*$", built["tools/install_tools.sh"], re.M) and \
+                    "-DZUH_BENCHMARKS=ON" in built["tools/install_tools.sh"]
+                self.assertTrue(by_play or (by_tools and program.startswith("bench/")),
+                                f"build/{program}: built neither by ./play nor named with its script")
+
+
+if __name__ == "__main__":
+    unittest.main()
