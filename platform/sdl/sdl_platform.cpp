@@ -12,6 +12,9 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#ifdef ZUH_HAVE_XLIB
+#include "platform/sdl/x11_errors.h"
+#endif
 
 namespace zuh::platform {
 namespace {
@@ -257,6 +260,9 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
 }
 
 SdlPlatform::SdlPlatform(const std::string& title) : sdl_(std::make_unique<Sdl>()) {
+#ifdef ZUH_HAVE_XLIB
+  ignoreEventsSentToDestroyedWindows();
+#endif
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
