@@ -49,8 +49,9 @@ class Keyboard final : public platform::InputSink {
   // While a line is edited the Pause key halts it at once; a Pause pressed
   // before takes effect when the editing starts. The halt ends at the next
   // key that goes down, other than a modifier, a lock key or Insert, and
-  // that key is swallowed: it is decided as each event arrives, so neither a
-  // full queue nor keys arriving together with the Pause can keep it going.
+  // that key is swallowed (Ctrl+Break ends it too, and still breaks the
+  // line). It is decided as each event arrives, so neither a full queue nor
+  // keys arriving together with the Pause can keep it going.
   void setLineEditing(bool on);
   bool halted() const { return halted_; }
   std::uint64_t keyDownCount() const { return keyDowns_; }

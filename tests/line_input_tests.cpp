@@ -692,6 +692,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "yab"}),
     CaseName());
 
+TEST_F(LineInputTest, ClosingTheWindowDuringAHaltEndsTheProgram) {
+  queueKeys(text("ab") + k(PcKey::Pause) + Keys{KeyEvent{KeyEvent::Kind::Quit, 0, 0}});
+  EXPECT_EQ(readAt(13), RunEnd::ProgramExit);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
 TEST_F(LineInputTest, CtrlBreakEndsAHalt) {
   queueKeys(text("ab") + k(PcKey::Pause) + k(PcKey::Pause, kCtrl));
   EXPECT_EQ(readAt(13), RunEnd::InputExhausted);
