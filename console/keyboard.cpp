@@ -6,6 +6,7 @@ namespace {
 constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kTimerDivisor = 65536;
 constexpr std::int64_t kCycleMicros = kTimerDivisor * 1'000'000;  // kTimerHz ticks take 65536 seconds
+constexpr Byte kInsertScan = 0x52;
 
 // Scan codes of the keys without a character that a poll reports.
 bool yieldsTwoBytes(Byte scan) {
@@ -36,11 +37,23 @@ std::optional<KeyString> keyStringOf(KeyPress press) {
 
 void Keyboard::onKeyEvent(const platform::KeyEvent& event) {
   using Kind = platform::KeyEvent::Kind;
+  if (halted_ && event.kind == Kind::Press && !(event.character == 0 && event.scanCode == kInsertScan)) {
+    halted_ = false;
+    ++keyDowns_;
+    return;
+  }
   switch (event.kind) {
     case Kind::Quit: quitRequested_ = true; return;
     case Kind::KeyDown: break;
-    case Kind::Pause: pauseRequested_ = true; break;
+    case Kind::Pause:
+      if (lineEditing_) {
+        halted_ = true;
+      } else {
+        pauseRequested_ = true;
+      }
+      break;
     case Kind::CtrlBreak:
+      halted_ = false;  // and breaks the line
       discardAll();
       queue_[0] = {0, 0};
       count_ = 1;
@@ -81,16 +94,11 @@ KeyPress Keyboard::take() {
   return p;
 }
 
-void Keyboard::removeAt(std::size_t i) {
-  for (std::size_t j = i; j + 1 < count_; ++j)
-    queue_[(head_ + j) % kCapacity] = queue_[(head_ + j + 1) % kCapacity];
-  --count_;
-}
-
-bool Keyboard::takePauseRequest() {
-  const bool r = pauseRequested_;
+void Keyboard::setLineEditing(bool on) {
+  lineEditing_ = on;
+  if (on && pauseRequested_) halted_ = true;
+  if (!on) halted_ = false;
   pauseRequested_ = false;
-  return r;
 }
 
 KeyString Keyboard::pollKey() {

@@ -46,8 +46,14 @@ class Keyboard final : public platform::InputSink {
   KeyPress peek(std::size_t i) const { return queue_[(head_ + i) % kCapacity]; }
   KeyPress take();  // the front press; waiting() must be > 0
   void discardAll() { head_ = count_ = 0; }
-  void removeAt(std::size_t i);  // drops the i-th waiting press; i < waiting()
-  bool takePauseRequest();       // the Pause key was pressed since last asked
+  // While a line is edited the Pause key halts it at once; a Pause pressed
+  // before takes effect when the editing starts. The halt ends at the next
+  // key that goes down, other than a modifier, a lock key or Insert, and
+  // that key is swallowed (Ctrl+Break ends it too, and still breaks the
+  // line). It is decided as each event arrives, so neither a full queue nor
+  // keys arriving together with the Pause can keep it going.
+  void setLineEditing(bool on);
+  bool halted() const { return halted_; }
   std::uint64_t keyDownCount() const { return keyDowns_; }
   void bell() { clock_.platform().bell(); }
 
@@ -62,6 +68,8 @@ class Keyboard final : public platform::InputSink {
   std::size_t count_ = 0;
   std::uint64_t keyDowns_ = 0;
   bool pauseRequested_ = false;
+  bool lineEditing_ = false;
+  bool halted_ = false;
   bool quitRequested_ = false;
 };
 

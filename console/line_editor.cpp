@@ -13,8 +13,6 @@ constexpr Byte kOvertypeMark = 219;  // full block
 constexpr Byte kInsertMark = 220;    // lower half block
 constexpr std::size_t kGroupSize = 16;
 constexpr std::size_t kTabWidth = 8;
-constexpr KeyPress kCtrlBreak{0, 0};
-constexpr KeyPress kInsertKey{0, 0x52};
 
 enum class Action {
   Type,
@@ -121,7 +119,11 @@ class LineEditor {
  public:
   LineEditor(TextScreen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {
     line_.reserve(kMaxLineLength);
+    keyboard_.setLineEditing(true);
   }
+  ~LineEditor() { keyboard_.setLineEditing(false); }
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
 
   Cp866Text run() {
     if (screen_.cursorColumn() > kColumns) screen_.lineAdvance();
@@ -193,40 +195,13 @@ class LineEditor {
     screen_.xorCell(c.row, c.column, insert_ ? kInsertMark : kOvertypeMark, screen_.textColor());
   }
 
+  // Waits through a halt of the Pause key as well as for a key.
   KeyPress nextKey() {
     toggleMark();
-    if (keyboard_.takePauseRequest()) haltUntilAnotherKey();  // Pause pressed before this look
     keyboard_.fetchEvents();
-    for (;;) {
-      if (keyboard_.takePauseRequest()) {
-        haltUntilAnotherKey();
-      } else if (keyboard_.waiting() > 0) {
-        break;
-      } else {
-        keyboard_.waitForEvent();
-      }
-    }
+    while (keyboard_.halted() || keyboard_.waiting() == 0) keyboard_.waitForEvent();
     toggleMark();
     return keyboard_.take();
-  }
-
-  // The Pause key: nothing happens until a key other than a modifier, a lock
-  // key or Insert is pressed, and that key is swallowed.
-  void haltUntilAnotherKey() {
-    std::size_t seen = keyboard_.waiting();
-    for (;;) {
-      keyboard_.waitForEvent();
-      keyboard_.takePauseRequest();
-      for (std::size_t i = 0; i < keyboard_.waiting(); ++i)
-        if (keyboard_.peek(i) == kCtrlBreak) return;  // stays queued and breaks
-      for (std::size_t i = seen; i < keyboard_.waiting(); ++i) {
-        if (keyboard_.peek(i) != kInsertKey) {
-          keyboard_.removeAt(i);
-          return;
-        }
-      }
-      seen = keyboard_.waiting();
-    }
   }
 
   void act(Action action, KeyPress key) {

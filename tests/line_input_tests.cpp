@@ -642,6 +642,63 @@ TEST_F(LineInputTest, PausePressedBeforeTheLineHaltsItsFirstWait) {
   EXPECT_EQ(answerText(), "y");
 }
 
+// However the platform groups the presses, the halt ends at the first key
+// that goes down after the Pause, and only that key vanishes. Each element
+// of `batches` arrives at one look for input.
+struct HaltCase {
+  const char* name;
+  std::vector<Keys> batches;
+  const char* answer;
+};
+
+void PrintTo(const HaltCase& c, std::ostream* os) { *os << c.name; }
+
+class HaltTest : public LineInputTest, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(HaltTest, EndsAtTheFirstKeyAfterThePause) {
+  for (const auto& batch : GetParam().batches) platform.queueBatch(batch);
+  enter();
+  ASSERT_EQ(readAt(13), RunEnd::Returned);
+  EXPECT_EQ(answerText(), GetParam().answer);
+  EXPECT_EQ(platform.bells(), 0);
+}
+
+Keys repeated(const Keys& keys, std::size_t n) {
+  Keys out;
+  for (std::size_t i = 0; i < n; ++i) out = out + keys;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineInput, HaltTest,
+    ::testing::Values(
+        // A full queue has no room for the key that ends the halt; it must end it all the same.
+        HaltCase{"AfterAFullQueue", {text(letters(15)) + k(PcKey::Pause), text("x")}, "abcdefghijklmno"},
+        HaltCase{"FullQueueAndEndingKeyInOneBatch",
+                 {text(letters(15)) + k(PcKey::Pause) + text("x")},
+                 "abcdefghijklmno"},
+        // Fifteen Inserts fill the queue during the halt; an odd count leaves insert mode on.
+        HaltCase{"AfterFifteenInserts",
+                 {text("ab"), k(PcKey::Home), k(PcKey::Pause), repeated(k(PcKey::Insert), 15), text("x"),
+                  text("y")},
+                 "yab"},
+        HaltCase{"PauseAndTheNextKeyInOneBatch", {text("ab"), k(PcKey::Pause) + text("x"), text("y")}, "aby"},
+        HaltCase{"KeysAroundThePauseInOneBatch", {text("ab") + k(PcKey::Pause) + text("xcd")}, "abcd"},
+        HaltCase{
+            "ABatchAsLargeAsTheQueueAfterThePause", {k(PcKey::Pause) + text(letters(16))}, "bcdefghijklmnop"},
+        HaltCase{"ModifiersAndInsertInTheBatchDoNotEndIt",
+                 {text("ab"), k(PcKey::Home),
+                  k(PcKey::Pause) + k(PcKey::LeftShift) + k(PcKey::CapsLock) + k(PcKey::Insert) +
+                      k(PcKey::Pause) + text("xy")},
+                 "yab"}),
+    CaseName());
+
+TEST_F(LineInputTest, ClosingTheWindowDuringAHaltEndsTheProgram) {
+  queueKeys(text("ab") + k(PcKey::Pause) + Keys{KeyEvent{KeyEvent::Kind::Quit, 0, 0}});
+  EXPECT_EQ(readAt(13), RunEnd::ProgramExit);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
 TEST_F(LineInputTest, CtrlBreakEndsAHalt) {
   queueKeys(text("ab") + k(PcKey::Pause) + k(PcKey::Pause, kCtrl));
   EXPECT_EQ(readAt(13), RunEnd::InputExhausted);

@@ -1,6 +1,6 @@
 # Installs the Debian packages that ./play, ./test and the tools need, when
 # any is missing. Sourced by them; $1 is "play", "tools" or "test".
-zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib"

@@ -1,10 +1,14 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +16,9 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#ifdef ZUH_HAVE_XLIB
+#include "platform/sdl/x11_errors.h"
+#endif
 
 namespace zuh::platform {
 namespace {
@@ -172,6 +179,65 @@ void setWindowIcon(SDL_Window* window, const WindowIcon& icon) {
 
 constexpr int kBellRate = 22050;
 
+// Keeps what the libraries under SDL print (ALSA's lines about a missing
+// sound card, Wayland's about its runtime directory) off the player's
+// terminal while SDL probes for devices; SDL's own error says what failed.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// SDL's video drivers that show nothing to anyone.
+bool isInvisible(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (a name, or several separated by commas) names `driver`.
+bool askedFor(const char* driver) {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!wanted || !driver) return false;
+  const std::size_t length = std::strlen(driver);
+  for (const char* at = wanted; *at;) {
+    const char* end = std::strchr(at, ',');
+    const std::size_t n = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+    if (n == length && SDL_strncasecmp(at, driver, n) == 0) return true;
+    if (!end) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+std::string noDisplayReason() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX = x && *x, hasWayland = wayland && *wayland;
+  if (!hasX && !hasWayland)
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set; start the game in a desktop session";
+  std::string where;
+  if (hasX) where += std::string(" DISPLAY=") + x;
+  if (hasWayland) where += std::string(hasX ? " nor" : "") + " WAYLAND_DISPLAY=" + wayland;
+  return "no window can be opened at" + where;
+}
+
 bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
   const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
   return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
@@ -268,11 +334,25 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
 }
 
 SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::make_unique<Sdl>()) {
+#ifdef ZUH_HAVE_XLIB
+  ignoreEventsSentToDestroyedWindows();
+#endif
   if (icon.rgba.size() != static_cast<std::size_t>(icon.size) * static_cast<std::size_t>(icon.size) * 4)
     throw std::invalid_argument("the window icon's pixels do not fill its size");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
+  {
+    const QuietStderr quiet;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
+  }
+  // Without a display SDL falls back to a driver that draws into memory: the
+  // game would wait there for keys that nobody can press. Only a user who
+  // names such a driver gets it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (isInvisible(driver) && !askedFor(driver)) {
+    SDL_Quit();
+    throw std::runtime_error("no display: " + noDisplayReason());
+  }
 
   // The largest whole multiple of 640x480 that fits the desktop comfortably.
   int scale = 1;
@@ -333,6 +413,7 @@ void SdlPlatform::bell() {
   if (!sdl_) return;
   if (!sdl_->audioTried) {
     sdl_->audioTried = true;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = kBellRate;
@@ -341,6 +422,14 @@ void SdlPlatform::bell() {
       want.samples = 1024;
       sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
       if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+    }
+    if (!sdl_->audio) {
+      std::string why = SDL_GetError();
+      std::replace_if(
+          why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);  // and its thread that watches for devices
+      quiet.restore();
+      std::fprintf(stderr, "zuhquiz: no sound, the bell is silent: %s\n", why.c_str());
     }
   }
   if (!sdl_->audio || SDL_GetQueuedAudioSize(sdl_->audio) > 0) return;

@@ -7,8 +7,12 @@
 //      toggles full screen.
 //  [X] Host keys mapped to PC scan codes; characters taken from the host's
 //      own layout (SDL text input) and converted to code page 866.
-//  [X] The bell: a short tone, silent when there is no audio device.
-//  [X] Closing the window, SIGINT and SIGTERM end the program like ESC.
+//  [X] The bell: a short tone, silent when there is no audio device, with
+//      one line on stderr and none from the sound libraries.
+//  [X] Closing the window, SIGINT and SIGTERM end the program like ESC, with
+//      status 0 whatever the game was waiting in.
+//  [X] No display: the constructor throws instead of falling back to a
+//      driver that draws into memory, unless SDL_VIDEODRIVER names it.
 //  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
 //  [X] A frame redraws and sends to the display only the rows that changed,
 //      so a flickering caption costs a band of the window, not all of it.
@@ -35,8 +39,9 @@ struct WindowIcon {
 
 class SdlPlatform final : public Platform {
  public:
-  // Opens the window; throws std::runtime_error when SDL cannot, and
-  // std::invalid_argument for an icon whose pixels do not fill its size.
+  // Opens the window; throws std::runtime_error when SDL cannot, or when
+  // there is no display ("no display: ..."), and std::invalid_argument for
+  // an icon whose pixels do not fill its size.
   explicit SdlPlatform(const std::string& title, WindowIcon icon = {});
   ~SdlPlatform() override;
 

@@ -17,6 +17,12 @@ rectangle of its window. Cells that a script marks with
 
 Without scripts it plays every tests/e2e/scripts/*.zqs. Needs Xvfb, xdotool
 and python3-xlib (tools/deps.sh installs them).
+
+Closing the window while the game waits races with what SDL still sends to
+it, and a race shows only now and then: --repeat N plays a script N times,
+and --crowded puts the X server and the game on one CPU beside a busy
+process, where the server reads the game's requests late and in either
+order, as on a loaded machine. The scripts close*.zqs are played so.
 """
 
 import argparse
@@ -210,6 +216,28 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
+def starter(cpu):
+    """What a child runs before it starts: dies with the harness, and keeps to `cpu` when given."""
+    def start():
+        die_with_parent()
+        if cpu is not None:
+            os.sched_setaffinity(0, {cpu})
+    return start
+
+
+class Crowd:
+    """The X server and the game on one CPU beside a busy process: the server then reads the game's
+    two connections late and in either order, as on a loaded machine, which is where closing the
+    window races with what SDL still sends to it."""
+
+    def __init__(self):
+        self.cpu = max(os.sched_getaffinity(0))
+        self.busy = subprocess.Popen([sys.executable, "-c", "while True: pass"], preexec_fn=starter(self.cpu))
+
+    def close(self):
+        stop(self.busy)
+
+
 def stop(process, timeout=5.0):
     if process is None or process.poll() is not None:
         return
@@ -222,11 +250,11 @@ def stop(process, timeout=5.0):
 
 
 class XServer:
-    def __init__(self, log):
+    def __init__(self, log, cpu=None):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=log, stderr=log, preexec_fn=die_with_parent)
+            pass_fds=(write_end,), stdout=log, stderr=log, preexec_fn=starter(cpu))
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + WINDOW_TIMEOUT
@@ -350,11 +378,13 @@ def wait_for_exit(game, what):
 
 
 def play_in_window(args, script, steps, expected_status, expected_dir, results, log):
-    server = game = None
+    server = game = crowd = None
     try:
-        server = XServer(log)
+        crowd = Crowd() if args.crowded else None
+        cpu = crowd.cpu if crowd else None
+        server = XServer(log, cpu)
         game = subprocess.Popen([args.game], env=dict(server.env, SDL_AUDIODRIVER="dummy"),
-                                stdout=log, stderr=log, preexec_fn=die_with_parent)
+                                stdout=log, stderr=log, preexec_fn=starter(cpu))
         window = server.wait_for_window("zuhquiz", game)
         server.xdotool("windowfocus", "--sync", str(window.id))
         shots = 0
@@ -399,6 +429,8 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
         stop(game)
         if server:
             server.close()
+        if crowd:
+            crowd.close()
 
 
 def run_script(args, script):
@@ -408,16 +440,19 @@ def run_script(args, script):
     with tempfile.TemporaryDirectory(prefix="zuh-e2e-") as temp:
         expected_dir = Path(temp) / "replay"
         steps, expected_status = replay(args, script, expected_dir)
-        with open(Path(temp) / "window.log", "w+") as log:
-            try:
-                shots, outcome = play_in_window(args, script, steps, expected_status, expected_dir, results, log)
-            except Failure:
-                log.seek(0)
-                text = log.read().strip()
-                if text:
-                    print(f"--- output of Xvfb and the game:\n{text}\n---", file=sys.stderr)
-                raise
-    print(f"e2e {script.name}: ok: {shots} screenshots match the window; {outcome} "
+        for play in range(1, args.repeat + 1):
+            with open(Path(temp) / "window.log", "w+") as log:
+                try:
+                    shots, outcome = play_in_window(args, script, steps, expected_status, expected_dir, results,
+                                                    log)
+                except Failure as e:
+                    log.seek(0)
+                    text = log.read().strip()
+                    if text:
+                        print(f"--- output of Xvfb and the game:\n{text}\n---", file=sys.stderr)
+                    raise Failure(f"play {play} of {args.repeat}: {e}" if args.repeat > 1 else str(e))
+    plays = f"{args.repeat} plays: " if args.repeat > 1 else ""
+    print(f"e2e {script.name}: ok: {plays}{shots} screenshots match the window; {outcome} "
           f"({time.monotonic() - started:.1f} s)")
 
 
@@ -428,8 +463,14 @@ def main():
     parser.add_argument("--results", default="e2e-results", help="where pictures of failures go")
     parser.add_argument("--timeout", type=float, default=15.0,
                         help="seconds to wait for the window to show a screenshot (default 15)")
+    parser.add_argument("--repeat", type=int, default=1, metavar="N",
+                        help="play each script N times in the window, each in a new game and X server")
+    parser.add_argument("--crowded", action="store_true",
+                        help="run the X server and the game on one CPU beside a busy process")
     parser.add_argument("scripts", nargs="*", type=Path)
     args = parser.parse_args()
+    if args.repeat < 1:
+        parser.error("--repeat must be at least 1")
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"run_e2e.py: {tool} is missing (tools/deps.sh installs it)")

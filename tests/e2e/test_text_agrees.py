@@ -249,7 +249,8 @@ class TextAgreesWithPictures(unittest.TestCase):
                                      capture_output=True, text=True)
                 self.assertIn(run.returncode, (0, EXHAUSTED), f"{script.name}: {run.stdout}{run.stderr}")
                 pictures = sorted(out.rglob("*.png"))
-                self.assertTrue(pictures, f"{script.name} took no screenshot")
+                takes = any(line.split()[:1] == ["screenshot"] for line in script.read_text().splitlines())
+                self.assertEqual(bool(pictures), takes, f"{script.name}: screenshots written: {pictures}")
                 for png in pictures:
                     with self.subTest(script=script.name, screenshot=png.name):
                         text = png.with_suffix(".txt").read_text(encoding="utf-8")

@@ -1,0 +1,17 @@
+#pragma once
+// X errors that SDL's own use of Xlib makes harmless but Xlib's default
+// handler would turn into exit(1).
+
+namespace zuh::platform {
+
+// SDL wakes its blocked event wait by sending an event to the window over a
+// second X connection. When the program closes the window at that moment,
+// the server may see the window destroyed before that event, and answers it
+// with BadWindow, which Xlib's default handler reports by ending the process
+// with status 1 while the display is being given back. This installs a
+// handler that drops that one error and leaves every other to the handler
+// it replaces. Call it before SDL starts, so that SDL's own handler passes
+// errors on to it.
+void ignoreEventsSentToDestroyedWindows();
+
+}  // namespace zuh::platform

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The game where a display or a sound card is missing: without a display it
+says so in one line and ends at once, unless a driver that draws into memory
+was asked for by name; without a sound device the bell is silent and the
+terminal gets at most the game's own line, nothing from the sound libraries.
+
+    test_display_and_sound.py --game build/zuhquiz
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+import run_e2e as e2e  # noqa: E402
+
+GAME = None
+EXIT_TIMEOUT = 10.0  # seconds: ending at once, with room for a loaded machine
+RUNS_FOR = 1.5  # seconds a game asked to run without a display must keep running
+
+
+def free_display():
+    """A display name that no X server answers at."""
+    for n in range(150, 400):
+        if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(f"/tmp/.X{n}-lock").exists():
+            return f":{n}"
+    raise unittest.SkipTest("no free display number")
+
+
+class Environment:
+    """The game's environment without any display or sound of the machine running the tests."""
+
+    def __init__(self, runtime_dir, **settings):
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "AUDIODEV")}
+        # SDL looks for a Wayland compositor in the runtime directory even without WAYLAND_DISPLAY.
+        self.env["XDG_RUNTIME_DIR"] = runtime_dir
+        self.env.update(settings)
+
+
+def lines(path):
+    return Path(path).read_text(errors="replace").splitlines()
+
+
+class NoDisplayTest(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory(prefix="zuh-display-")
+        self.runtime = Path(self.temp.name) / "runtime"
+        self.runtime.mkdir(mode=0o700)
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def start(self, **settings):
+        self.err = Path(self.temp.name) / "stderr"
+        with open(self.err, "w") as err:
+            return subprocess.Popen([GAME], env=Environment(str(self.runtime), **settings).env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+                                    preexec_fn=e2e.die_with_parent)
+
+    def test_refuses_to_run_invisibly(self):
+        cases = {
+            "nothing set": {},
+            "DISPLAY empty": {"DISPLAY": ""},
+            "DISPLAY without a server": {"DISPLAY": free_display()},
+            "DISPLAY and WAYLAND_DISPLAY without a server": {"DISPLAY": free_display(),
+                                                              "WAYLAND_DISPLAY": "zuh-no-compositor"},
+        }
+        for name, settings in cases.items():
+            with self.subTest(name):
+                game = self.start(**settings)
+                try:
+                    status = game.wait(EXIT_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    game.kill()
+                    game.wait()
+                    self.fail(f"still running {EXIT_TIMEOUT:.0f} s later, with no window anyone sees")
+                self.assertNotEqual(status, 0)
+                said = lines(self.err)
+                self.assertEqual(len(said), 1, said)
+                self.assertTrue(said[0].startswith("zuhquiz: no display: "), said)
+
+    def test_runs_on_a_memory_driver_asked_for_by_name(self):
+        for driver in ("offscreen", "dummy", "x11,offscreen"):
+            with self.subTest(driver):
+                game = self.start(SDL_VIDEODRIVER=driver)
+                try:
+                    with self.assertRaises(subprocess.TimeoutExpired, msg=f"ended: {lines(self.err)}"):
+                        game.wait(RUNS_FOR)
+                    game.send_signal(signal.SIGTERM)  # ends the program as closing its window does
+                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+                finally:
+                    e2e.stop(game)
+                self.assertEqual(lines(self.err), [])
+
+
+class NoSoundTest(unittest.TestCase):
+    """The bell rings at the telephone question (Up there only rings it), with no sound device."""
+
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory(prefix="zuh-sound-")
+        self.log = open(Path(self.temp.name) / "xvfb.log", "w")
+        self.server = e2e.XServer(self.log)
+
+    def tearDown(self):
+        self.server.close()
+        self.log.close()
+        self.temp.cleanup()
+
+    def test_the_bell_is_silent_and_the_libraries_say_nothing(self):
+        cases = {
+            # ALSA prints lines of its own about a device it cannot open.
+            "ALSA without the device": {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "zuh_no_such_device"},
+            "no such sound driver": {"SDL_AUDIODRIVER": "zuh_no_such_driver"},
+        }
+        for name, settings in cases.items():
+            with self.subTest(name):
+                err_path = Path(self.temp.name) / f"{name}.stderr"
+                env = Environment(self.temp.name, DISPLAY=self.server.name, **settings).env
+                with open(err_path, "w") as err:
+                    game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=err, preexec_fn=e2e.die_with_parent)
+                try:
+                    window = self.server.wait_for_window("zuhquiz", game)
+                    self.server.xdotool("windowfocus", "--sync", str(window.id))
+                    self.server.xdotool("key", "--delay", str(e2e.TYPING_DELAY_MS), "space", "1", "Up", "Up")
+                    deadline = time.monotonic() + e2e.WINDOW_TIMEOUT
+                    while not lines(err_path) and time.monotonic() < deadline and game.poll() is None:
+                        time.sleep(0.05)
+                    self.assertIsNone(game.poll(), "the game ended at the bell")
+                    self.server.close_window(window)
+                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+                finally:
+                    e2e.stop(game)
+                said = lines(err_path)
+                self.assertEqual(len(said), 1, said)
+                self.assertTrue(said[0].startswith("zuhquiz: no sound"), said)
+
+
+def main():
+    global GAME
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True, help="the game executable (build/zuhquiz)")
+    args, rest = parser.parse_known_args()
+    GAME = str(Path(args.game).resolve())
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()
