@@ -8,7 +8,7 @@ SIGTERM). Prints one line per check and exits with 1 when one fails.
 
 --keep writes the screenshots it takes into DIR. The full-screen check needs
 a window manager (evilwm); without one it is skipped. Needs Xvfb, xdotool,
-xwd, ImageMagick's convert and python3-xlib (tools/deps.sh).
+xwd, ImageMagick's convert, python3-xlib and evilwm (tools/deps.sh).
 """
 import argparse
 import ctypes
@@ -47,9 +47,34 @@ class Server:
         self.x = display.Display(self.name)
         self.wm = None
 
-    def start_wm(self):
-        self.wm = subprocess.Popen(["evilwm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+    def start_wm(self, timeout=10.0):
+        """Starts evilwm and waits until it manages the screen; returns what
+        went wrong, or None. Its default font ("variable") is an alias that
+        Xvfb lacks without the X font packages, and evilwm ends at once
+        without it; "fixed" is built into every X server."""
+        self.wm = subprocess.Popen(["evilwm", "--fn", "fixed"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        check_atom = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        root = self.x.screen().root
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.wm.poll() is not None:
+                why = self.wm.stderr.read().strip()
+                self.wm = None
+                return f"evilwm ended: {why or 'no reason given'}"
+            if root.get_full_property(check_atom, X.AnyPropertyType):
+                return None
+            time.sleep(0.05)
+        return "evilwm did not take the screen"
+
+    def wait_for_size(self, wid, size, timeout=5.0):
+        """The window's size once it is `size`, or what it is at the timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            now = self.geometry(wid)
+            if now == size or time.monotonic() > deadline:
+                return now
+            time.sleep(0.05)
 
     def close(self):
         if self.wm:
@@ -140,29 +165,69 @@ def check_close(server, game):
     check("closing the window ends with status 0", status == 0, f"status {status}")
 
 
+def picture_rect(w, h):
+    """Where the game puts its picture in a w x h window: the largest 4:3 box, centred."""
+    pw, ph = w, w * 3 // 4
+    if ph > h:
+        pw, ph = h * 4 // 3, h
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+
+def lit_box(shot):
+    """The smallest box (left, top, right, bottom) around the non-black pixels."""
+    _, _, rows = shot
+    lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+    if not lit:
+        return None
+    xs, ys = [x for x, _ in lit], [y for _, y in lit]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
 def check_full_screen(game, keep):
     if not shutil.which("evilwm"):
         print("skip full screen: no window manager (install evilwm)")
         return
     server = Server()
     try:
-        server.start_wm()
+        trouble = server.start_wm()
+        check("a window manager runs for the full screen", trouble is None, trouble or "")
+        if trouble:
+            return
+        screen = server.x.screen()
+        full_size = (screen.width_in_pixels, screen.height_in_pixels)
         proc = subprocess.Popen([game], env=server.env)
-        wid = server.window("zuhquiz")
-        time.sleep(1.0)
-        before = server.geometry(wid)
-        subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
-        time.sleep(1.0)
-        full = server.geometry(wid)
-        if keep:
-            server.screenshot(wid, keep, "full-screen.png")
-        subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
-        time.sleep(1.0)
-        after = server.geometry(wid)
-        check("Alt+Enter fills the screen", full == (1600, 1200), f"{before} -> {full}")
-        check("Alt+Enter again gives the window back", after == before, f"{full} -> {after}")
-        proc.send_signal(signal.SIGTERM)
-        proc.wait(timeout=10)
+        try:
+            wid = server.window("zuhquiz")
+            # The key goes to the window with the focus; under a window manager
+            # that is not ours to assume.
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], env=server.env, check=True)
+            subprocess.run(["xdotool", "key", "space"], env=server.env, check=True)  # to the still menu
+            time.sleep(1.0)
+            before = server.geometry(wid)
+            window_box = lit_box(server.screenshot(wid, keep, "before-full-screen.png"))
+            subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
+            full = server.wait_for_size(wid, full_size)
+            # The same picture scaled up to the screen: each edge of the lit box
+            # moves with the picture, to a pixel or two.
+            expected, full_box = None, None
+            if window_box and full == full_size:
+                (bx, by, bw, bh), (fx, fy, fw, fh) = picture_rect(*before), picture_rect(*full)
+                expected = tuple(round(f0 + (v - b0) * fs / bs) for v, b0, bs, f0, fs in
+                                 zip(window_box, (bx, by) * 2, (bw, bh) * 2, (fx, fy) * 2, (fw, fh) * 2))
+            scaled = False
+            deadline = time.monotonic() + 5
+            while expected and not scaled and time.monotonic() < deadline:  # until it is drawn at the new size
+                full_box = lit_box(server.screenshot(wid, keep, "full-screen.png"))
+                scaled = bool(full_box) and all(abs(a - b) <= 2 for a, b in zip(full_box, expected))
+            subprocess.run(["xdotool", "key", "alt+Return"], env=server.env, check=True)
+            after = server.wait_for_size(wid, before)
+            check("Alt+Enter fills the screen", full == full_size, f"{before} -> {full}")
+            check("the full screen shows the menu scaled up", scaled, f"lit {window_box} -> {full_box}, "
+                  f"expected {expected}")
+            check("Alt+Enter again gives the window back", after == before, f"{full} -> {after}")
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(timeout=10)
     finally:
         server.close()
 

@@ -3,7 +3,7 @@
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
-  x11-xserver-utils xauth imagemagick python3 python3-xlib"
+  x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
   clang-14 libc++-14-dev libc++abi-14-dev console-setup-linux"
 
