@@ -102,7 +102,10 @@ ScreenReader::ScreenReader(const std::array<Glyph, 256>& font) {
     hyphen_[lowest] =
         std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return kCp866ToUnicode[b] == U'-'; });
   }
-  std::sort(shared_.begin(), shared_.end());
+  // The groups are disjoint and each is in ascending order, so their first
+  // bytes order them.
+  std::sort(shared_.begin(), shared_.end(),
+            [](const auto& a, const auto& b) { return a.front() < b.front(); });
 }
 
 ScreenCell ScreenReader::readCell(const IndexedFrame& frame, int row, int column) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/cp866.h"
@@ -280,10 +281,12 @@ INSTANTIATE_TEST_SUITE_P(Words, ScreenReaderWordTest, ::testing::ValuesIn(kWordC
 TEST_F(ScreenReaderTest, TheLettersTheFontDrawsAlikeAreTheTwins) {
   // The word cases above hold for this font only if its shared letters are
   // the twins, each a Latin and a Cyrillic letter of one case.
-  std::set<std::vector<std::uint8_t>> letterGroups, twins;
+  // Each group as a string of its bytes.
+  std::set<std::string> letterGroups, twins;
   for (const auto& group : reader.sharedBytes())
-    if (std::any_of(group.begin(), group.end(), isLetter)) letterGroups.insert(group);
-  for (const auto& [l, cyrillic] : kTwins) twins.insert({static_cast<std::uint8_t>(l), byteOf(cyrillic)});
+    if (std::any_of(group.begin(), group.end(), isLetter)) letterGroups.emplace(group.begin(), group.end());
+  for (const auto& [l, cyrillic] : kTwins)
+    twins.insert({static_cast<char>(l), static_cast<char>(byteOf(cyrillic))});
   EXPECT_EQ(letterGroups, twins);
 }
 
@@ -505,8 +508,11 @@ std::string describe(const ScreenCell& c) {
   }
   platform::ScreenText one{};
   one[0] = c;
-  return "\"" + platform::screenTextUtf8(one).substr(0, platform::screenTextUtf8(one).find(' ')) +
-         "\" (byte " + std::to_string(c.character) + ") in colour " + std::to_string(c.colour);
+  const std::string utf8 = platform::screenTextUtf8(one);
+  std::ostringstream out;
+  out << '"' << utf8.substr(0, utf8.find(' ')) << "\" (byte " << int{c.character} << ") in colour "
+      << int{c.colour};
+  return out.str();
 }
 
 ::testing::AssertionResult readsAs(const platform::ScreenText& text, const ExpectedScreen& expected) {
