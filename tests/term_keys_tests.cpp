@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A sequence split between reads, at every place it can be split, makes the
 // same presses as when it arrives whole, as long as its rest comes in time.
 TEST(TermKeyDecoder, SequencesSplitAcrossReadsDecodeAsWhole) {
-  const std::vector<std::string> sequences = {
-      "\x1B[1;5D", "\x1B[24~", "\x1BOP", "ж", "\x1Bx", "\x1B[200~a\r\x1B[201~", "\x1B[[B"};
+  const std::vector<std::string> sequences = {"\x1B[1;5D", "\x1B[24~", "\x1BOP", "ж", "\x1B[200~a\r\x1B[201~",
+                                              "\x1B[[B"};
   for (const std::string& s : sequences) {
     const auto whole = decodeAll(s);
     for (std::size_t cut = 1; cut < s.size(); ++cut) {
@@ -163,6 +163,18 @@ TEST(TermKeyDecoder, LoneEscWaitsForTheTimeoutThenIsEsc) {
   decoder.expire(1000 + TermKeyDecoder::kSequenceTimeout, out);
   EXPECT_EQ(out, std::vector<KeyEvent>{press(27, 0x01)});
   EXPECT_EQ(decoder.deadline(), kForever);
+}
+
+// Alt+key comes in one write; Esc typed just before a key comes in a read
+// of its own, and is Esc however soon the key follows.
+TEST(TermKeyDecoder, EscAloneInAReadThenAKeyIsTwoKeys) {
+  TermKeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  decoder.feed("\x1B", 0, out);
+  decoder.feed("3", 1, out);
+  decoder.feed("\x1B", 2, out);
+  decoder.feed("\x1B[A", 3, out);
+  EXPECT_EQ(out, (std::vector<KeyEvent>{press(27, 0x01), press('3', 0x04), press(27, 0x01), press(0, 0x48)}));
 }
 
 // Esc then a late '[' and 'A': two keys typed by hand, not the Up arrow.

@@ -145,6 +145,12 @@ Decoded decodeCharacter(std::string_view s) {
 }  // namespace
 
 void TermKeyDecoder::feed(std::string_view bytes, Micros now, std::vector<KeyEvent>& out) {
+  // A terminal sends Alt+key as ESC and the key in one write. An ESC that
+  // came alone is the Esc key, unless what follows can continue a sequence.
+  if (pending_ == "\x1B" && !pasting_ && !bytes.empty() && bytes[0] != '[' && bytes[0] != 'O') {
+    out.push_back(translateKey(PcKey::Esc, {}));
+    pending_.clear();
+  }
   const bool hadPending = !pending_.empty();
   pending_.append(bytes);
   std::size_t pos = 0;
