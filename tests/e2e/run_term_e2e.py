@@ -111,6 +111,8 @@ def play(args, steps, tmux_keys, expected_status, expected_dir):
     env.pop("COLORTERM", None)
     command = [args.game] + (["--colours", "rgb"] if args.rgb else [])
     with Session(command, env=env) as session:
+        if not session.wait_ready():
+            raise Failure("the program never took the terminal (no alternate screen)")
         shots = 0
         for step, keys in zip(steps, tmux_keys):
             command = step["command"]

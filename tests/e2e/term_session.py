@@ -180,6 +180,17 @@ class Session:
             time.sleep(0.02)
         return None
 
+    def wait_ready(self, timeout=15.0):
+        """Waits until the program has taken the terminal (its alternate
+        screen is on): keys typed before that meet a terminal still in line
+        mode, which turns Enter into a line feed."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.flag("alternate_on") == "1":
+                return True
+            time.sleep(0.02)
+        return False
+
     def send(self, *keys, literal=False):
         self.tmux("send-keys", *(["-l"] if literal else []), *keys)
 

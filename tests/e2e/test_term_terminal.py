@@ -72,7 +72,7 @@ class WaysOut(unittest.TestCase):
     def test_each_way_out_restores_the_terminal(self):
         for name, before, (how, what), status in self.CASES:
             with self.subTest(name), Session([GAME], env=env()) as s:
-                self.assertTrue(wait_until(lambda: s.flag("alternate_on") == "1"), "never took the terminal")
+                self.assertTrue(s.wait_ready(), "never took the terminal")
                 self.assertEqual(s.flag("cursor_flag"), "0", "the cursor shows while the game runs")
                 for k in before:
                     time.sleep(SETTLE)
