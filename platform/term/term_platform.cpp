@@ -234,8 +234,21 @@ Micros TermPlatform::now() {
       .count();
 }
 
+// Keys that arrive while the program is busy are read at once and kept with
+// the time they came, so that an Esc typed just before another key is still
+// told apart from a key sequence when the program gets to them.
 void TermPlatform::sleepUntil(Micros until) {
-  std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
+  for (;;) {
+    const Micros left = until - now();
+    if (left <= 0) return;
+    if (inputClosed_) {
+      std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
+      return;
+    }
+    pollfd fd{in_, POLLIN, 0};
+    const timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
+    if (ppoll(&fd, 1, &wait, nullptr) > 0) readArrived();
+  }
 }
 
 void TermPlatform::write(const std::string& bytes) {
@@ -405,11 +418,11 @@ void TermPlatform::handleSignals(InputSink* sink, bool& delivered) {
   }
 }
 
-void TermPlatform::readInput(std::vector<KeyEvent>& events) {
+void TermPlatform::readArrived() {
   char buffer[4096];
   const ssize_t n = ::read(in_, buffer, sizeof buffer);
   if (n > 0) {
-    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now(), events);
+    arrived_.push_back({std::string(buffer, static_cast<std::size_t>(n)), now()});
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;  // the terminal hung up
     quitPending_ = true;
@@ -419,9 +432,14 @@ void TermPlatform::readInput(std::vector<KeyEvent>& events) {
 void TermPlatform::takeInput(Micros until, InputSink& sink) {
   if (!active_) return;
   for (;;) {
-    std::vector<KeyEvent> events;
     pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
-    if (poll(fds, 2, 0) > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readInput(events);
+    if (poll(fds, 2, 0) > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readArrived();
+    std::vector<KeyEvent> events;
+    for (const Arrived& a : arrived_) {
+      decoder_.expire(a.at, events);
+      decoder_.feed(a.bytes, a.at, events);
+    }
+    arrived_.clear();
     decoder_.expire(now(), events);
     bool delivered = !events.empty();
     for (const KeyEvent& e : events) sink.onKeyEvent(e);

@@ -61,7 +61,7 @@ class TermPlatform final : public Platform {
   struct Chafa;
 
   void handleSignals(InputSink* sink, bool& delivered);
-  void readInput(std::vector<KeyEvent>& events);
+  void readArrived();
   void querySize();
   ScreenCell readCell(const IndexedFrame& frame, int row, int column);
   void render();
@@ -77,6 +77,11 @@ class TermPlatform final : public Platform {
   bool inputClosed_ = false;
   bool quitPending_ = false;
   TermKeyDecoder decoder_;
+  struct Arrived {
+    std::string bytes;
+    Micros at;
+  };
+  std::vector<Arrived> arrived_;  // read while the program was busy, not decoded yet
 
   ScreenReader reader_;
   IndexedFrame frame_{};
