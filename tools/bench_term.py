@@ -65,7 +65,8 @@ def caption_changes(data):
     """How many times the caption row is written with a new colour."""
     changes, last = 0, None
     for m in re.finditer(rb"\x1b\[%d;(\d+)H\x1b\[([0-9;]+)m" % CAPTION_ROW, data):
-        colour = m.group(2).split(b";")[0]
+        params = m.group(2).split(b";")
+        colour = params[:5] if params[0] == b"38" else params[:1]  # the foreground
         if colour != last:
             changes += last is not None
             last = colour
