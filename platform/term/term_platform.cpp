@@ -343,6 +343,7 @@ void TermPlatform::render() {
       cut += message.substr(i, n);
       i += n;
     }
+    fg_ = bg_ = -1;
     write("\x1B[0m\x1B[2J\x1B[1;1H" + cut);
     return;
   }
@@ -350,6 +351,7 @@ void TermPlatform::render() {
   const bool whole = shown_.size() != static_cast<std::size_t>(kTextColumns * kTextRows);
   if (whole) {
     out += "\x1B[0m\x1B[2J";
+    fg_ = bg_ = -1;
     shown_.assign(kTextColumns * kTextRows, Cell{kUnknown, 0, 0});
   }
   if (chafa_->stale) {
@@ -360,7 +362,8 @@ void TermPlatform::render() {
 
   const int top = (rows_ - kTextRows) / 2, left = (columns_ - kTextColumns) / 2;
   int cursorRow = -1, cursorColumn = -1;  // where the terminal's cursor is, -1 unknown
-  int fg = -1, bg = -1;                   // the colours in effect, -1 unknown
+  int& fg = fg_;
+  int& bg = bg_;
   for (int r = 0; r < kTextRows; ++r)
     for (int c = 0; c < kTextColumns; ++c) {
       const std::size_t i = static_cast<std::size_t>(r * kTextColumns + c);

@@ -90,6 +90,7 @@ class TermPlatform final : public Platform {
   ScreenText text_{};
   std::vector<Cell> shown_;  // what the terminal shows, 80x25; empty: unknown
   int rows_ = 0, columns_ = 0;
+  int fg_ = -1, bg_ = -1;  // the colours in effect on the terminal, -1 unknown
   std::unique_ptr<Chafa> chafa_;
   std::uint64_t bytesWritten_ = 0;
 };
