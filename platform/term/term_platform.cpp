@@ -43,18 +43,20 @@ SignalState gSignals;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// Wakes the input wait; the signal is handled there, outside the handler.
 void onEndSignal(int number) {
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(number);
-  if (gSignals.wakeWrite >= 0) [[maybe_unused]]
-    auto ignored = ::write(gSignals.wakeWrite, &byte, 1);
+  if (gSignals.wakeWrite >= 0) {
+    [[maybe_unused]] const auto written = ::write(gSignals.wakeWrite, &byte, 1);
+  }
   errno = saved;
 }
 
 // Gives the terminal back, then lets the signal do what it would have done.
 void onCrashSignal(int number) {
   if (gSignals.tty >= 0) {
-    [[maybe_unused]] auto ignored = ::write(gSignals.outFd, kLeave.data(), kLeave.size());
+    [[maybe_unused]] const auto written = ::write(gSignals.outFd, kLeave.data(), kLeave.size());
     tcsetattr(gSignals.tty, TCSADRAIN, &gSignals.saved);
   }
   std::signal(number, SIG_DFL);
@@ -194,16 +196,19 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
   if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
   gSignals = {in_, out_, saved, pipeFds[0], pipeFds[1]};
 
+  static_assert(std::size(kEndSignals) == std::tuple_size_v<decltype(previousEnd_)>);
+  static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
   struct sigaction wake {};
   wake.sa_handler = onEndSignal;
   wake.sa_flags = SA_RESTART;
   sigemptyset(&wake.sa_mask);
-  for (int s : kEndSignals) sigaction(s, &wake, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &wake, &previousEnd_[i]);
   struct sigaction crash {};
   crash.sa_handler = onCrashSignal;
   crash.sa_flags = SA_RESETHAND;
   sigemptyset(&crash.sa_mask);
-  for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &crash, &previousCrash_[i]);
 
   termios raw = saved;
   cfmakeraw(&raw);
@@ -222,8 +227,10 @@ void TermPlatform::shutdown() {
   active_ = false;
   write(std::string(kLeave));
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
-  for (int s : kEndSignals) std::signal(s, SIG_DFL);
-  for (int s : kCrashSignals) std::signal(s, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &previousEnd_[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &previousCrash_[i], nullptr);
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals = {};

@@ -15,6 +15,9 @@
 //  [X] The bell is the terminal's.
 //  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
 //      cannot report them.
+#include <signal.h>
+
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -93,6 +96,9 @@ class TermPlatform final : public Platform {
   int fg_ = -1, bg_ = -1;  // the colours in effect on the terminal, -1 unknown
   std::unique_ptr<Chafa> chafa_;
   std::uint64_t bytesWritten_ = 0;
+  // The handlers in place before, given back at the end.
+  std::array<struct sigaction, 4> previousEnd_{};
+  std::array<struct sigaction, 5> previousCrash_{};
 };
 
 }  // namespace zuh::platform
