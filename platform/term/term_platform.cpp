@@ -81,10 +81,13 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::uint8_t nearestEgaColour(std::uint32_t rgb) {
+// The nearest of the colours in `present` (bit i: colour i), so that a cell
+// shows only colours that its pixels have, never a mixture of them.
+std::uint8_t nearestEgaColour(std::uint32_t rgb, std::uint16_t present) {
   std::uint8_t best = 0;
   long bestDistance = -1;
   for (std::size_t i = 0; i < kEgaPalette.size(); ++i) {
+    if (!(present & (1u << i))) continue;
     long d = 0;
     for (int shift : {16, 8, 0}) {
       const long delta =
@@ -176,8 +179,15 @@ struct TermPlatform::Chafa {
         chafa_canvas_get_colors_at(canvas, c, r, &fg, &bg);
         Cell& cell = cells[static_cast<std::size_t>(r * kTextColumns + c)];
         cell.symbol = chafa_canvas_get_char_at(canvas, c, r);
-        cell.fg = nearestEgaColour(static_cast<std::uint32_t>(fg));
-        cell.bg = nearestEgaColour(static_cast<std::uint32_t>(bg));
+        std::uint16_t present = 0;
+        for (int y = 0; y < kGlyphHeight; ++y)
+          for (int x = 0; x < kGlyphWidth; ++x)
+            present |= static_cast<std::uint16_t>(
+                1u << (frame[static_cast<std::size_t>((r * kGlyphHeight + y) * kScreenWidth +
+                                                      c * kGlyphWidth + x)] &
+                       15));
+        cell.fg = nearestEgaColour(static_cast<std::uint32_t>(fg), present);
+        cell.bg = nearestEgaColour(static_cast<std::uint32_t>(bg), present);
         if (cell.symbol == U' ') cell.fg = cell.bg;
       }
     chafa_canvas_unref(canvas);
