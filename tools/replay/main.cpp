@@ -26,8 +26,8 @@ constexpr const char* kUsage =
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
     "Exit status: the program's own when it ends (0); 3 when the script ran out while the program\n"
-    "still waited for input; 2 for a bad command line, script or screenshot path; 1 when the\n"
-    "program failed.\n";
+    "still waited for input; 2 for a bad command line, script, screenshot or text path; 1 when\n"
+    "the program failed.\n";
 
 int usageError(const std::string& why) {
   std::fprintf(stderr, "zuhquiz-replay: %s\n%s", why.c_str(), kUsage);
