@@ -300,47 +300,49 @@ void TermPlatform::querySize() {
 
 void TermPlatform::present(const IndexedFrame& frame) {
   if (haveFrame_ && frame == frame_) return;
+  bool drawingChanged = !haveFrame_;
   for (int r = 0; r < kTextRows; ++r)
     for (int c = 0; c < kTextColumns; ++c) {
       if (haveFrame_ && sameCell(frame, frame_, r, c)) continue;
-      ScreenCell& cell = text_[static_cast<std::size_t>(r * kTextColumns + c)];
-      const ScreenCell now = readCell(frame, r, c);
-      if (!haveFrame_ || now.kind == ScreenCell::Kind::Drawing || cell.kind == ScreenCell::Kind::Drawing)
-        chafa_->stale = true;
-      cell = now;
+      drawingChanged |=
+          text_[static_cast<std::size_t>(r * kTextColumns + c)].kind == ScreenCell::Kind::Drawing;
+      drawingChanged |= !textOfCell(frame, r, c);
     }
   frame_ = frame;
   haveFrame_ = true;
+  // The whole screen at once: the reader reads a letter by the word it is in.
+  reader_.read(textFrame_, text_);
+  if (drawingChanged) chafa_->stale = true;
   render();
 }
 
 // A text that is being redrawn in a new colour shows, for a frame, letters
 // that are part one colour and part the other. A window shows them so; a
 // terminal can only show a letter in one colour, which beats showing block
-// symbols where a letter is. Block and line characters are left as drawings:
-// there the colours are the shape.
-ScreenCell TermPlatform::readCell(const IndexedFrame& frame, int row, int column) {
-  const ScreenCell cell = reader_.readCell(frame, row, column);
-  if (cell.kind != ScreenCell::Kind::Drawing) return cell;
+// symbols where a letter is. So the text is read from a copy of the frame in
+// which such a letter has its main colour. Block and line characters stay
+// drawings: there the colours are the shape. Returns whether the cell reads
+// as text or blank.
+bool TermPlatform::textOfCell(const IndexedFrame& frame, int row, int column) {
+  const auto at = [&](int x, int y) {
+    return static_cast<std::size_t>((row * kGlyphHeight + y) * kScreenWidth + column * kGlyphWidth + x);
+  };
+  for (int y = 0; y < kGlyphHeight; ++y) std::memcpy(&textFrame_[at(0, y)], &frame[at(0, y)], kGlyphWidth);
+  if (reader_.readCell(frame, row, column).kind != ScreenCell::Kind::Drawing) return true;
   std::array<int, 16> count{};
   for (int y = 0; y < kGlyphHeight; ++y)
-    for (int x = 0; x < kGlyphWidth; ++x)
-      ++count[frame[static_cast<std::size_t>((row * kGlyphHeight + y) * kScreenWidth + column * kGlyphWidth +
-                                             x)] &
-              15];
+    for (int x = 0; x < kGlyphWidth; ++x) ++count[frame[at(x, y)] & 15];
   std::uint8_t main = 1;
   for (std::uint8_t i = 1; i < 16; ++i)
     if (count[i] > count[main]) main = i;
   for (int y = 0; y < kGlyphHeight; ++y)
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      const std::size_t at =
-          static_cast<std::size_t>((row * kGlyphHeight + y) * kScreenWidth + column * kGlyphWidth + x);
-      scratch_[at] = (frame[at] & 15) ? main : 0;
-    }
-  const ScreenCell one = reader_.readCell(scratch_, row, column);
-  const bool text = one.kind == ScreenCell::Kind::Glyph && one.character > 32 &&
-                    (one.character < 0xB0 || one.character > 0xDF);
-  return text ? one : cell;
+    for (int x = 0; x < kGlyphWidth; ++x) textFrame_[at(x, y)] = (frame[at(x, y)] & 15) ? main : 0;
+  const ScreenCell one = reader_.readCell(textFrame_, row, column);
+  if (one.kind == ScreenCell::Kind::Glyph && one.character > 32 &&
+      (one.character < 0xB0 || one.character > 0xDF))
+    return true;
+  for (int y = 0; y < kGlyphHeight; ++y) std::memcpy(&textFrame_[at(0, y)], &frame[at(0, y)], kGlyphWidth);
+  return false;
 }
 
 void TermPlatform::render() {

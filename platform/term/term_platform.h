@@ -66,7 +66,7 @@ class TermPlatform final : public Platform {
   void handleSignals(InputSink* sink, bool& delivered);
   void readArrived();
   void querySize();
-  ScreenCell readCell(const IndexedFrame& frame, int row, int column);
+  bool textOfCell(const IndexedFrame& frame, int row, int column);
   void render();
   void drawDrawings(std::vector<Cell>& cells);
   void write(const std::string& bytes);
@@ -88,7 +88,7 @@ class TermPlatform final : public Platform {
 
   ScreenReader reader_;
   IndexedFrame frame_{};
-  IndexedFrame scratch_{};  // one cell at a time, in one colour
+  IndexedFrame textFrame_{};  // the frame with letters caught half redrawn in one colour
   bool haveFrame_ = false;
   ScreenText text_{};
   std::vector<Cell> shown_;  // what the terminal shows, 80x25; empty: unknown
