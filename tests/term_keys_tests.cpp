@@ -212,12 +212,8 @@ TEST(TermKeyDecoder, CharacterCutShortAtTheTimeoutIsDropped) {
   EXPECT_EQ(out, std::vector<KeyEvent>{press('z', 0x2C)});
 }
 
-TEST(TermKeyDecoder, OverlongNoiseIsDroppedAndDecodingGoesOn) {
-  const std::string noise = "\x1B[" + std::string(100, '1') + "~q";
-  const auto got = decodeAll(noise);
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.back(), press('q', 0x10));
-  for (const KeyEvent& e : got) EXPECT_NE(e, press(0, 0x3B)) << "a key made up of noise";
+TEST(TermKeyDecoder, OverlongNoiseIsDroppedWholeAndDecodingGoesOn) {
+  EXPECT_EQ(decodeAll("\x1B[" + std::string(100, '1') + "~q"), std::vector<KeyEvent>{press('q', 0x10)});
 }
 
 }  // namespace

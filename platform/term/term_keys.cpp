@@ -264,8 +264,14 @@ TermKeyDecoder::Parse TermKeyDecoder::decodeOne(std::string_view s, std::size_t&
     while (i < s.size() && i < kLongestSequence && static_cast<unsigned char>(s[i]) >= 0x20 &&
            static_cast<unsigned char>(s[i]) <= 0x3F)
       ++i;
-    if (i >= kLongestSequence) {
-      used = i;  // noise
+    if (i >= kLongestSequence) {  // noise: drop all of it, final byte included
+      while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
+             static_cast<unsigned char>(s[i]) <= 0x3F)
+        ++i;
+      if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x40 &&
+          static_cast<unsigned char>(s[i]) <= 0x7E)
+        ++i;
+      used = i;
       return Parse::Done;
     }
     if (i == s.size()) return final ? loneEsc() : Parse::NeedMore;
