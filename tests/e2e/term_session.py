@@ -8,7 +8,6 @@ SOCKET), which is killed at the end.
 import os
 import re
 import shlex
-import signal
 import subprocess
 import tempfile
 import time
@@ -235,4 +234,4 @@ class Session:
         self.close()
 
 
-__all__ = ["Session", "Unsendable", "tmux_key", "parse_capture", "COLUMNS", "ROWS", "EGA", "signal"]
+__all__ = ["Session", "Unsendable", "tmux_key", "parse_capture", "COLUMNS", "ROWS", "EGA"]
