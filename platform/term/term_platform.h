@@ -1,0 +1,104 @@
+#pragma once
+// The text terminal backend: the game in a terminal, locally, in tmux or over
+// SSH.
+//
+//  [X] Each 8x14 cell of the picture shown as one character cell: the text
+//      as its characters in its colours, the drawings (the logo) as block
+//      symbols chosen by libchafa. The 16 colours as the terminal's 16 ANSI
+//      colours, or as their exact RGB values on a true-colour terminal.
+//  [X] Only the cells that changed are sent; a still screen sends nothing.
+//  [X] The alternate screen, the cursor hidden, raw input, bracketed paste;
+//      all given back exactly on every way out, signals and crashes included.
+//  [X] SIGINT, SIGTERM and SIGHUP (a dropped link) end the program like Esc.
+//  [X] A terminal smaller than 80x25 shows a line asking for more room; a
+//      larger one shows the picture centred. Resizing redraws.
+//  [X] The bell is the terminal's.
+//  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
+//      cannot report them.
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/screen_text.h"
+#include "platform/term/term_keys.h"
+
+namespace zuh::platform {
+
+struct TermOptions {
+  bool trueColour = false;  // exact RGB colours instead of the 16 ANSI ones
+  bool sextants = false;    // 2x3 sextant symbols for drawings, besides the blocks
+};
+
+// The choice for a terminal that says, in COLORTERM, what it can show.
+TermOptions termOptionsFromEnvironment(const char* colorterm);
+
+class TermPlatform final : public Platform {
+ public:
+  // Takes over the terminal on `inFd` and `outFd`; throws std::runtime_error
+  // when they are not a terminal.
+  TermPlatform(int inFd, int outFd, TermOptions options);
+  ~TermPlatform() override;
+
+  Micros now() override;
+  void takeInput(Micros until, InputSink& sink) override;
+  void sleepUntil(Micros until) override;
+  void present(const IndexedFrame& frame) override;
+  void bell() override;
+  void shutdown() override;
+
+  // Bytes written to the terminal so far.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+ private:
+  struct Cell {
+    char32_t symbol = U' ';
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  struct Chafa;
+
+  void handleSignals(InputSink* sink, bool& delivered);
+  void readArrived();
+  void querySize();
+  bool textOfCell(const IndexedFrame& frame, int row, int column);
+  void render();
+  void drawDrawings(std::vector<Cell>& cells);
+  void write(const std::string& bytes);
+
+  int in_;
+  int out_;
+  TermOptions options_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  bool active_ = false;
+  bool outputDead_ = false;
+  bool inputClosed_ = false;
+  bool quitPending_ = false;
+  TermKeyDecoder decoder_;
+  struct Arrived {
+    std::string bytes;
+    Micros at;
+  };
+  std::vector<Arrived> arrived_;  // read while the program was busy, not decoded yet
+
+  ScreenReader reader_;
+  IndexedFrame frame_{};
+  IndexedFrame textFrame_{};  // the frame with letters caught half redrawn in one colour
+  bool haveFrame_ = false;
+  ScreenText text_{};
+  std::vector<Cell> shown_;  // what the terminal shows, 80x25; empty: unknown
+  int rows_ = 0, columns_ = 0;
+  int fg_ = -1, bg_ = -1;  // the colours in effect on the terminal, -1 unknown
+  std::unique_ptr<Chafa> chafa_;
+  std::uint64_t bytesWritten_ = 0;
+  // The handlers in place before, given back at the end.
+  std::array<struct sigaction, 4> previousEnd_{};
+  std::array<struct sigaction, 5> previousCrash_{};
+};
+
+}  // namespace zuh::platform

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""zuhquiz-term in a real terminal (a private tmux server): the terminal is
+given back exactly on every way out, a small terminal is asked to grow, a
+large one shows the picture centred, and a paste is typed.
+
+    test_term_terminal.py --game build/zuhquiz-term --replay build/zuhquiz-replay
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from term_session import COLUMNS, ROWS, Session  # noqa: E402
+
+GAME = REPLAY = None
+SETTLE = 0.4  # seconds for the program to take a key on a busy machine
+
+
+def wait_until(predicate, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def replay_text(script):
+    """The replay runner's screen text of the script's one screenshot."""
+    with tempfile.TemporaryDirectory() as temp:
+        path = Path(temp) / "s.zqs"
+        path.write_text(script + "\nscreenshot s.png\n", encoding="utf-8")
+        subprocess.run([REPLAY, str(path), "--out", temp, "--text"], capture_output=True)
+        return (Path(temp) / "s.txt").read_text(encoding="utf-8").split("\n")[:ROWS]
+
+
+def pane_text(session, top=0, left=0):
+    rows = session.capture()
+    return ["".join(ch for ch, _, _ in rows[top + r][left:left + COLUMNS]) for r in range(ROWS)]
+
+
+def env():
+    e = dict(os.environ, LANG="C.UTF-8")
+    e.pop("COLORTERM", None)
+    return e
+
+
+class WaysOut(unittest.TestCase):
+    """Each way out ends the program with the window's status and leaves the
+    terminal's settings, screen and cursor as they were."""
+
+    CASES = [
+        # name, keys before, how it ends, the expected status
+        ("esc_from_menu", ["Space"], ("keys", ["Escape"]), 0),
+        ("ctrl_c_in_line_input", ["Space", "1"], ("keys", ["C-c", "x"]), 0),
+        ("sigint", ["Space"], ("signal", signal.SIGINT), 0),
+        ("sigterm", ["Space", "1"], ("signal", signal.SIGTERM), 0),
+        ("sighup", ["Space", "1"], ("signal", signal.SIGHUP), 0),
+        ("sighup_on_title", [], ("signal", signal.SIGHUP), 0),
+        # A crash still gives the terminal back, then dies of its signal.
+        ("crash_segv", ["Space"], ("signal", signal.SIGSEGV), 128 + signal.SIGSEGV),
+        ("crash_abort", ["Space"], ("signal", signal.SIGABRT), 128 + signal.SIGABRT),
+    ]
+
+    def test_each_way_out_restores_the_terminal(self):
+        for name, before, (how, what), status in self.CASES:
+            with self.subTest(name), Session([GAME], env=env()) as s:
+                self.assertTrue(s.wait_ready(), "never took the terminal")
+                self.assertEqual(s.flag("cursor_flag"), "0", "the cursor shows while the game runs")
+                for k in before:
+                    time.sleep(SETTLE)
+                    s.send(k)
+                time.sleep(SETTLE)
+                if how == "keys":
+                    for k in what:
+                        s.send(k)
+                        time.sleep(SETTLE)
+                else:
+                    s.signal(what)
+                self.assertEqual(s.status(), status)
+                saved, after = s.stty()
+                self.assertEqual(after, saved)
+                self.assertEqual(s.flag("alternate_on"), "0")
+                self.assertEqual(s.flag("cursor_flag"), "1")
+
+    def test_output_not_a_terminal_is_an_error_that_changes_nothing(self):
+        with tempfile.TemporaryDirectory() as temp, Session(
+                ["sh", "-c", f"exec {GAME} > {temp}/out 2> {temp}/err"], env=env()) as s:
+            self.assertEqual(s.status(), 1)
+            saved, after = s.stty()
+            self.assertEqual(after, saved)
+            self.assertIn("must be a terminal", Path(temp, "err").read_text())
+            self.assertEqual(Path(temp, "out").read_text(), "")
+
+
+class Size(unittest.TestCase):
+    def test_small_terminal_asks_for_more_room_then_draws_on_resize(self):
+        title = replay_text("wait 1")
+        with Session([GAME], columns=60, rows=20, env=env()) as s:
+            self.assertTrue(wait_until(lambda: "80x25" in s.plain()), s.plain())
+            first = s.plain().split("\n")
+            self.assertIn("60x20", first[0])
+            self.assertTrue(all(not line.strip() for line in first[1:]), "more than one line of message")
+            s.tmux("resize-window", "-x", str(COLUMNS), "-y", str(ROWS))
+            self.assertTrue(wait_until(lambda: pane_text(s)[17] == title[17]), "\n".join(pane_text(s)))
+            s.tmux("resize-window", "-x", "79", "-y", str(ROWS))
+            self.assertTrue(wait_until(lambda: "79x25" in s.plain()), s.plain())
+
+    def test_large_terminal_centres_the_picture(self):
+        menu = replay_text("key Space")
+        with Session([GAME], columns=100, rows=31, env=env()) as s:
+            time.sleep(SETTLE)
+            s.send("Space")
+            self.assertTrue(wait_until(lambda: pane_text(s, 3, 10) == menu), "\n".join(pane_text(s, 3, 10)))
+            rows = s.capture()
+            margin = [ch for r in rows for ch, _, _ in r[:10] + r[90:]] + [ch for ch, _, _ in rows[0] + rows[30]]
+            self.assertEqual(set(margin), {" "})
+
+
+class Paste(unittest.TestCase):
+    def test_bracketed_paste_types_the_text(self):
+        typed = replay_text("key Space\nkey 1\ntype 23")
+        with Session([GAME], env=env()) as s:
+            for k in ["Space", "1"]:
+                time.sleep(SETTLE)
+                s.send(k)
+            time.sleep(SETTLE)
+            s.tmux("set-buffer", "2\x033")  # a control byte inside a paste is not a key
+            s.tmux("paste-buffer", "-p")  # -p: bracketed, as the program asked for
+            self.assertTrue(wait_until(lambda: pane_text(s) == typed), "\n".join(pane_text(s)))
+
+
+def main():
+    global GAME, REPLAY
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--replay", required=True)
+    args, rest = parser.parse_known_args()
+    GAME, REPLAY = os.path.abspath(args.game), os.path.abspath(args.replay)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
