@@ -1,0 +1,184 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/ega_palette.h"
+#include "platform/screen_text.h"
+#include "platform/web/web_keys.h"
+
+// The page's side (the shell page defines Module.zuh, its helpers).
+// clang-format off
+EM_JS(void, zuh_page_start, (const char* codes), {
+  Module.zuh.start(UTF8ToString(codes).split(" "));
+});
+
+EM_ASYNC_JS(void, zuh_page_wait, (double ms, int wakeOnKey), {
+  await Module.zuh.wait(ms, wakeOnKey);
+});
+
+// The next key from the page's queue: its code and key strings and its
+// modifiers as bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock), or -1.
+EM_JS(int, zuh_page_take_key, (char* code, int codeSize, char* key, int keySize), {
+  const e = Module.zuh.keys.shift();
+  if (!e) return -1;
+  stringToUTF8(e.code, code, codeSize);
+  stringToUTF8(e.key, key, keySize);
+  return e.mods;
+});
+
+EM_JS(void, zuh_page_draw, (const unsigned char* rgba, int firstRow, int rows), {
+  Module.zuh.draw(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 4 * rows), 640, rows), firstRow);
+});
+
+EM_JS(void, zuh_page_text_row, (int row, const char* text), {
+  Module.zuh.textRow(row, UTF8ToString(text));
+});
+
+EM_JS(void, zuh_page_bell, (), { Module.zuh.bell(); });
+
+EM_JS(void, zuh_page_end, (int status, const char* error), {
+  Module.zuh.end(status, UTF8ToString(error));
+});
+// clang-format on
+
+namespace zuh::platform {
+namespace {
+
+bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
+  const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+  return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
+}
+
+// How long the program may run without letting the page handle its events
+// and paint: about a frame of the browser's.
+constexpr double kLongestTurnMs = 16;
+
+}  // namespace
+
+struct WebPlatform::Page {
+  IndexedFrame shown{};
+  std::vector<unsigned char> rgba = std::vector<unsigned char>(kScreenWidth * kScreenHeight * 4);
+  ScreenReader reader;
+  ScreenText text{};
+  bool textShown = false;
+
+  void showText(const IndexedFrame& frame);
+};
+
+void WebPlatform::Page::showText(const IndexedFrame& frame) {
+  ScreenText now;
+  reader.read(frame, now);
+  for (int row = 0; row < kTextRows; ++row) {
+    const auto from = now.begin() + row * kTextColumns;
+    const auto old = text.begin() + row * kTextColumns;
+    // A caption that changes only its colour leaves the text as it was.
+    auto sameText = [](const ScreenCell& a, const ScreenCell& b) {
+      return a.kind == b.kind && a.character == b.character;
+    };
+    if (textShown && std::equal(from, from + kTextColumns, old, sameText)) continue;
+    ScreenText one{};
+    std::copy(from, from + kTextColumns, one.begin());
+    std::string line = screenTextUtf8(one);
+    line.resize(line.find('\n'));
+    zuh_page_text_row(row, line.c_str());
+  }
+  text = now;
+  textShown = true;
+}
+
+WebPlatform::WebPlatform() : page_(std::make_unique<Page>()), start_(emscripten_get_now()) {
+  std::string codes;
+  for (const auto& c : webCodes()) {
+    if (!codes.empty()) codes += ' ';
+    codes += c.code;
+  }
+  zuh_page_start(codes.c_str());
+  yielded_ = start_;
+  page_->showText(page_->shown);
+}
+
+WebPlatform::~WebPlatform() = default;
+
+Micros WebPlatform::now() { return static_cast<Micros>((emscripten_get_now() - start_) * 1000.0); }
+
+void WebPlatform::wait(Micros until, bool wakeOnKey) {
+  const Micros left = until == kForever ? -1 : std::max<Micros>(0, until - now());
+  // Whole milliseconds, rounded up so that a wait never ends early.
+  const double ms =
+      left < 0 ? -1.0 : static_cast<double>(std::min<Micros>((left + 999) / 1000, 1'000'000'000));
+  zuh_page_wait(ms, wakeOnKey);
+  yielded_ = emscripten_get_now();
+}
+
+void WebPlatform::sleepUntil(Micros until) { wait(until, false); }
+
+bool WebPlatform::deliverQueued(InputSink& sink) {
+  bool delivered = false;
+  std::array<char, 32> code{};
+  std::array<char, 32> key{};
+  for (;;) {
+    const int bits = zuh_page_take_key(code.data(), code.size(), key.data(), key.size());
+    if (bits < 0) return delivered;
+    const Modifiers mods{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                         (bits & 16) != 0};
+    if (const auto event = webKeyEvent(code.data(), key.data(), mods)) {
+      sink.onKeyEvent(*event);
+      delivered = true;
+    }
+  }
+}
+
+void WebPlatform::takeInput(Micros until, InputSink& sink) {
+  if (!page_) return;
+  if (deliverQueued(sink)) return;
+  // A program that polls must still let the page take its keys and paint.
+  if (until <= now()) {
+    if (emscripten_get_now() - yielded_ >= kLongestTurnMs) {
+      wait(0, true);
+      deliverQueued(sink);
+    }
+    return;
+  }
+  while (until > now()) {
+    wait(until, true);
+    if (deliverQueued(sink)) return;
+  }
+}
+
+void WebPlatform::present(const IndexedFrame& frame) {
+  if (!page_) return;
+  int first = 0;
+  while (first < kScreenHeight && sameRow(frame, page_->shown, first)) ++first;
+  if (first == kScreenHeight) return;
+  int end = kScreenHeight;
+  while (sameRow(frame, page_->shown, end - 1)) --end;
+  unsigned char* out = page_->rgba.data();
+  for (std::size_t i = static_cast<std::size_t>(first) * kScreenWidth;
+       i < static_cast<std::size_t>(end) * kScreenWidth; ++i) {
+    const std::uint32_t rgb = kEgaPalette[frame[i] & 15];
+    *out++ = static_cast<unsigned char>(rgb >> 16);
+    *out++ = static_cast<unsigned char>(rgb >> 8);
+    *out++ = static_cast<unsigned char>(rgb);
+    *out++ = 255;
+  }
+  zuh_page_draw(page_->rgba.data(), first, end - first);
+  const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
+  std::memcpy(page_->shown.data() + from, frame.data() + from,
+              static_cast<std::size_t>(end - first) * kScreenWidth);
+  page_->showText(frame);
+}
+
+void WebPlatform::bell() { zuh_page_bell(); }
+
+void WebPlatform::shutdown() {}
+
+void WebPlatform::showEnd(int status, const char* error) { zuh_page_end(status, error ? error : ""); }
+
+}  // namespace zuh::platform
