@@ -1,9 +1,13 @@
 # Installs the Debian packages that ./play and ./test need, when any is missing.
-# Sourced by both; $1 is "play" or "test".
+# Sourced by both; $1 is "play", "web" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+# The web page (./play --web): built with emscripten, opened in the desktop's
+# browser; the tests drive Chromium through chromium-driver.
+zuh_packages_web="cmake ninja-build emscripten chromium xdg-utils"
 zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev clang-format \
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
-  clang-14 libc++-14-dev libc++abi-14-dev"
+  clang-14 libc++-14-dev libc++abi-14-dev \
+  $zuh_packages_web chromium-driver python3-selenium"
 
 zuh_install_missing() {
   local wanted missing=()
