@@ -60,6 +60,16 @@ bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
 // and paint: about a frame of the browser's.
 constexpr double kLongestTurnMs = 16;
 
+// A program that keeps polling for keys while its picture stays the same is
+// waiting for the player, whatever its loop looks like. After this long it
+// sleeps in longer steps, woken at once by a key, instead of a wake-up every
+// frame: in a browser each wake-up costs far more than in a native program.
+constexpr double kIdleAfterMs = 1000;
+constexpr Micros kIdleStep = 500'000;
+// A look for input that waits at most this long is a poll: the clock asks
+// for the rest of its frame at most, where a pause asks for all of it.
+constexpr Micros kPollLook = 20'000;
+
 }  // namespace
 
 struct WebPlatform::Page {
@@ -117,7 +127,12 @@ void WebPlatform::wait(Micros until, bool wakeOnKey) {
   yielded_ = emscripten_get_now();
 }
 
-void WebPlatform::sleepUntil(Micros until) { wait(until, false); }
+void WebPlatform::sleepUntil(Micros until) {
+  if (pollsFoundNothing_ && emscripten_get_now() - lastChange_ >= kIdleAfterMs)
+    wait(std::max(until, now() + kIdleStep), true);
+  else
+    wait(until, false);
+}
 
 bool WebPlatform::deliverQueued(InputSink& sink) {
   bool delivered = false;
@@ -131,25 +146,30 @@ bool WebPlatform::deliverQueued(InputSink& sink) {
     if (const auto event = webKeyEvent(code.data(), key.data(), mods)) {
       sink.onKeyEvent(*event);
       delivered = true;
+      lastChange_ = emscripten_get_now();
     }
   }
 }
 
 void WebPlatform::takeInput(Micros until, InputSink& sink) {
   if (!page_) return;
-  if (deliverQueued(sink)) return;
+  const bool poll = until - now() <= kPollLook;
+  pollsFoundNothing_ = !lookForInput(until, sink) && poll;
+}
+
+bool WebPlatform::lookForInput(Micros until, InputSink& sink) {
+  if (deliverQueued(sink)) return true;
   // A program that polls must still let the page take its keys and paint.
   if (until <= now()) {
-    if (emscripten_get_now() - yielded_ >= kLongestTurnMs) {
-      wait(0, true);
-      deliverQueued(sink);
-    }
-    return;
+    if (emscripten_get_now() - yielded_ < kLongestTurnMs) return false;
+    wait(0, true);
+    return deliverQueued(sink);
   }
   while (until > now()) {
     wait(until, true);
-    if (deliverQueued(sink)) return;
+    if (deliverQueued(sink)) return true;
   }
+  return false;
 }
 
 void WebPlatform::present(const IndexedFrame& frame) {
@@ -169,6 +189,7 @@ void WebPlatform::present(const IndexedFrame& frame) {
     *out++ = 255;
   }
   zuh_page_draw(page_->rgba.data(), first, end - first);
+  lastChange_ = emscripten_get_now();
   const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
   std::memcpy(page_->shown.data() + from, frame.data() + from,
               static_cast<std::size_t>(end - first) * kScreenWidth);

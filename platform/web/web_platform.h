@@ -6,7 +6,8 @@
 //  [X] Keys from the page's keydown events: KeyboardEvent.code as the PC
 //      key, KeyboardEvent.key as the layout's character (web_keys.h).
 //  [X] Every wait yields to the browser and wakes on a key: a waiting screen
-//      costs nothing, with no animation loop.
+//      costs almost nothing, with no animation loop, even when the program
+//      polls for keys on a picture that does not change.
 //  [X] The screen's text kept in an element, row by row, for screen readers
 //      and for copying; rewritten only where the text changed.
 //  [X] The bell as a short Web Audio tone, once the browser allows sound.
@@ -36,12 +37,15 @@ class WebPlatform final : public Platform {
 
  private:
   struct Page;
-  bool deliverQueued(InputSink& sink);  // true when something was delivered
+  bool deliverQueued(InputSink& sink);               // true when something was delivered
+  bool lookForInput(Micros until, InputSink& sink);  // the same
   void wait(Micros until, bool wakeOnKey);
 
   std::unique_ptr<Page> page_;
-  double start_ = 0;    // milliseconds of the page's clock at the start
-  double yielded_ = 0;  // when the browser last had a turn
+  double start_ = 0;                // milliseconds of the page's clock at the start
+  double yielded_ = 0;              // when the browser last had a turn
+  double lastChange_ = 0;           // when a key last arrived or the picture changed
+  bool pollsFoundNothing_ = false;  // the last look for input was a poll that found no key
 };
 
 }  // namespace zuh::platform
