@@ -12,6 +12,7 @@
 #include "platform/ega_palette.h"
 #include "platform/screen_text.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_text.h"
 
 // The page's side (the shell page defines Module.zuh, its helpers).
 // clang-format off
@@ -77,29 +78,22 @@ struct WebPlatform::Page {
   std::vector<unsigned char> rgba = std::vector<unsigned char>(kScreenWidth * kScreenHeight * 4);
   ScreenReader reader;
   ScreenText text{};
+  ReadableRows rows;
   bool textShown = false;
 
   void showText(const IndexedFrame& frame);
 };
 
 void WebPlatform::Page::showText(const IndexedFrame& frame) {
-  ScreenText now;
-  reader.read(frame, now);
+  reader.read(frame, text);
+  const ReadableRows now = readableRows(text, reader);
   for (int row = 0; row < kTextRows; ++row) {
-    const auto from = now.begin() + row * kTextColumns;
-    const auto old = text.begin() + row * kTextColumns;
+    const auto r = static_cast<std::size_t>(row);
     // A caption that changes only its colour leaves the text as it was.
-    auto sameText = [](const ScreenCell& a, const ScreenCell& b) {
-      return a.kind == b.kind && a.character == b.character;
-    };
-    if (textShown && std::equal(from, from + kTextColumns, old, sameText)) continue;
-    ScreenText one{};
-    std::copy(from, from + kTextColumns, one.begin());
-    std::string line = screenTextUtf8(one);
-    line.resize(line.find('\n'));
-    zuh_page_text_row(row, line.c_str());
+    if (textShown && now[r] == rows[r]) continue;
+    zuh_page_text_row(row, now[r].c_str());
   }
-  text = now;
+  rows = now;
   textShown = true;
 }
 
