@@ -369,6 +369,54 @@ def check_display(page, args):
           f"every pixel in place, black bars beside it ({time.monotonic() - started:.1f} s)", flush=True)
 
 
+def wait_until(page, script, what):
+    deadline = time.monotonic() + PAGE_TIMEOUT
+    while not page.driver.execute_script("return " + script):
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not happen within {PAGE_TIMEOUT:.0f} s")
+        time.sleep(0.05)
+
+
+def check_page(page, args):
+    """What the page does beyond the picture: focus, keys kept from the browser, full screen, the text
+    layer, the closing note and starting again."""
+    started = time.monotonic()
+    page.open()
+    if page.driver.execute_script("return document.activeElement.id") != "screen":
+        raise Failure("the page does not take the keyboard when it loads")
+    # A listener after the page's own sees whether it kept each key from the browser.
+    page.driver.execute_script("window.kept = []; document.addEventListener('keydown', "
+                               "e => kept.push([e.code, e.defaultPrevented]));")
+    for name in ["Space", "Backspace", "Tab", "F5", "Apostrophe", "Slash"]:
+        page.press(name)
+    kept = page.driver.execute_script("return kept")
+    if [k for k in kept if not k[1]]:
+        raise Failure(f"keys the game reads reached the browser: {[k[0] for k in kept if not k[1]]}")
+    wait_until(page, "document.getElementById('text').children[5].textContent.includes('1 - ИГРАТЬ')",
+               "the menu's text in the text layer")
+    for toggle, what in [(lambda: page.press("Enter", ALT), "Alt+Enter"),
+                         (lambda: webdriver.ActionChains(page.driver).double_click(
+                             page.driver.find_element("id", "screen")).perform(), "a double click")]:
+        toggle()
+        wait_until(page, "!!document.fullscreenElement", f"full screen after {what}")
+        toggle()
+        wait_until(page, "!document.fullscreenElement", f"leaving full screen after {what}")
+    page.press("Esc")
+    state = wait_for_end(page)
+    if state["status"] != 0 or not state["noteShown"]:
+        raise Failure(f"Esc on the menu did not end the game with the closing note: {state}")
+    page.press("Space")
+    wait_until(page, "Module.zuh && Module.zuh.started && Module.zuh.status === null", "starting again by a key")
+    page.press("Space")
+    page.press("Esc")
+    wait_for_end(page)
+    page.driver.find_element("id", "ended").click()
+    wait_until(page, "Module.zuh && Module.zuh.started && Module.zuh.status === null", "starting again by a click")
+    print(f"web page: ok: focus on load, keys kept from the browser, the text layer, full screen by Alt+Enter and "
+          f"by a double click, the closing note, starting again by a key and by a click "
+          f"({time.monotonic() - started:.1f} s)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True, help="the page (build-web/zuhquiz.html)")
@@ -376,7 +424,8 @@ def main():
     parser.add_argument("--results", default="web-results", help="where pictures of failures go")
     parser.add_argument("--timeout", type=float, default=15.0,
                         help="seconds to wait for the page to show a screenshot (default 15)")
-    parser.add_argument("--no-display-check", action="store_true", help="skip the look at the page as shown")
+    parser.add_argument("--no-display-check", action="store_true",
+                        help="skip the look at the page as shown and at what it does beyond the picture")
     parser.add_argument("scripts", nargs="*", type=Path)
     args = parser.parse_args()
     here = Path(__file__).parent
@@ -385,7 +434,8 @@ def main():
     page = Page(args.page, args.results)
     failed = 0
     try:
-        checks = [] if args.no_display_check else [("display", lambda: check_display(page, args))]
+        checks = [] if args.no_display_check else [("display", lambda: check_display(page, args)),
+                                                   ("page", lambda: check_page(page, args))]
         checks += [(s.name, lambda s=s: run_script(page, args, s)) for s in scripts]
         for name, check in checks:
             try:
