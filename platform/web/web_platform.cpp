@@ -78,23 +78,41 @@ struct WebPlatform::Page {
   std::vector<unsigned char> rgba = std::vector<unsigned char>(kScreenWidth * kScreenHeight * 4);
   ScreenReader reader;
   ScreenText text{};
-  ReadableRows rows;
-  bool textShown = false;
+  ReadableRows rows;  // as the page shows them
+  IndexedFrame mono{};
 
-  void showText(const IndexedFrame& frame);
+  void showText(const IndexedFrame& frame, int firstRow, int endRow);
+  void copyMono(const IndexedFrame& frame, int row);
 };
 
-void WebPlatform::Page::showText(const IndexedFrame& frame) {
-  reader.read(frame, text);
-  const ReadableRows now = readableRows(text, reader);
-  for (int row = 0; row < kTextRows; ++row) {
-    const auto r = static_cast<std::size_t>(row);
-    // A caption that changes only its colour leaves the text as it was.
-    if (textShown && now[r] == rows[r]) continue;
-    zuh_page_text_row(row, now[r].c_str());
+// Reads again only the text rows that the changed pixel rows cross.
+void WebPlatform::Page::showText(const IndexedFrame& frame, int firstRow, int endRow) {
+  for (int row = firstRow / kGlyphHeight; row <= (endRow - 1) / kGlyphHeight; ++row) {
+    bool monoCopied = false;
+    for (int column = 0; column < kTextColumns; ++column) {
+      ScreenCell cell = reader.readCell(frame, row, column);
+      // A caption redrawn in another colour while the display reads it shows
+      // two colours for a frame; its text is still the same.
+      if (cell.kind == ScreenCell::Kind::Drawing) {
+        if (!monoCopied) copyMono(frame, row), monoCopied = true;
+        const ScreenCell shape = reader.readCell(mono, row, column);
+        if (shape.kind == ScreenCell::Kind::Glyph) cell = shape;
+      }
+      text[static_cast<std::size_t>(row * kTextColumns + column)] = cell;
+    }
+    std::string line = readableRow(text, row, reader);
+    auto& shownLine = rows[static_cast<std::size_t>(row)];
+    if (line == shownLine) continue;
+    zuh_page_text_row(row, line.c_str());
+    shownLine = std::move(line);
   }
-  rows = now;
-  textShown = true;
+}
+
+// The text row's pixels, every colour but 0 as 15.
+void WebPlatform::Page::copyMono(const IndexedFrame& frame, int row) {
+  const std::size_t from = static_cast<std::size_t>(row) * kGlyphHeight * kScreenWidth;
+  const std::size_t to = from + static_cast<std::size_t>(kGlyphHeight) * kScreenWidth;
+  for (std::size_t i = from; i < to; ++i) mono[i] = frame[i] ? 15 : 0;
 }
 
 WebPlatform::WebPlatform() : page_(std::make_unique<Page>()), start_(emscripten_get_now()) {
@@ -105,7 +123,7 @@ WebPlatform::WebPlatform() : page_(std::make_unique<Page>()), start_(emscripten_
   }
   zuh_page_start(codes.c_str());
   yielded_ = start_;
-  page_->showText(page_->shown);
+  page_->showText(page_->shown, 0, kScreenHeight);
 }
 
 WebPlatform::~WebPlatform() = default;
@@ -187,7 +205,7 @@ void WebPlatform::present(const IndexedFrame& frame) {
   const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
   std::memcpy(page_->shown.data() + from, frame.data() + from,
               static_cast<std::size_t>(end - first) * kScreenWidth);
-  page_->showText(frame);
+  page_->showText(frame, first, end);
 }
 
 void WebPlatform::bell() { zuh_page_bell(); }

@@ -53,53 +53,57 @@ struct Tally {
 
 }  // namespace
 
-ReadableRows readableRows(const ScreenText& text, const ScreenReader& reader) {
+std::string readableRow(const ScreenText& text, int row, const ScreenReader& reader) {
   // For each byte, the other bytes of its bitmap.
   std::array<const std::vector<std::uint8_t>*, 256> group{};
   for (const auto& g : reader.sharedBytes())
     for (std::uint8_t b : g) group[b] = &g;
 
-  ReadableRows rows;
-  for (int row = 0; row < kTextRows; ++row) {
-    std::array<Letter, kTextColumns> letters;
-    Tally rowTally;
-    for (int column = 0; column < kTextColumns; ++column) {
-      const ScreenCell& cell = text[static_cast<std::size_t>(row * kTextColumns + column)];
-      Letter& l = letters[static_cast<std::size_t>(column)];
-      if (cell.kind == ScreenCell::Kind::Drawing) l.shown = kDrawingMarker;
-      if (cell.kind != ScreenCell::Kind::Glyph || cell.character == 0) continue;
-      l.shown = kCp866ToUnicode[cell.character];
-      if (const auto* g = group[cell.character]) {
-        for (std::uint8_t b : *g) {
-          const char32_t c = kCp866ToUnicode[b];
-          if (scriptOf(c) == Script::Latin && !l.latin) l.latin = c;
-          if (scriptOf(c) == Script::Cyrillic && !l.cyrillic) l.cyrillic = c;
-        }
+  std::array<Letter, kTextColumns> letters;
+  Tally rowTally;
+  for (int column = 0; column < kTextColumns; ++column) {
+    const ScreenCell& cell = text[static_cast<std::size_t>(row * kTextColumns + column)];
+    Letter& l = letters[static_cast<std::size_t>(column)];
+    if (cell.kind == ScreenCell::Kind::Drawing) l.shown = kDrawingMarker;
+    if (cell.kind != ScreenCell::Kind::Glyph || cell.character == 0) continue;
+    l.shown = kCp866ToUnicode[cell.character];
+    if (const auto* g = group[cell.character]) {
+      for (std::uint8_t b : *g) {
+        const char32_t c = kCp866ToUnicode[b];
+        if (scriptOf(c) == Script::Latin && !l.latin) l.latin = c;
+        if (scriptOf(c) == Script::Cyrillic && !l.cyrillic) l.cyrillic = c;
       }
-      rowTally.add(l.script());
     }
+    rowTally.add(l.script());
+  }
 
-    std::string& out = rows[static_cast<std::size_t>(row)];
-    for (std::size_t start = 0; start < letters.size();) {
-      if (scriptOf(letters[start].shown) == Script::None) {
-        appendUtf8(out, letters[start++].shown);
-        continue;
-      }
-      std::size_t end = start;
-      Tally word;
-      while (end < letters.size() && scriptOf(letters[end].shown) != Script::None)
-        word.add(letters[end++].script());
-      Script script = word.winner();
-      if (script == Script::None) script = rowTally.winner();
-      for (; start < end; ++start) {
-        const Letter& l = letters[start];
-        char32_t c = l.shown;
-        if (l.ambiguous() && script == Script::Latin) c = *l.latin;
-        if (l.ambiguous() && script == Script::Cyrillic) c = *l.cyrillic;
-        appendUtf8(out, c);
-      }
+  std::string out;
+  for (std::size_t start = 0; start < letters.size();) {
+    if (scriptOf(letters[start].shown) == Script::None) {
+      appendUtf8(out, letters[start++].shown);
+      continue;
+    }
+    std::size_t end = start;
+    Tally word;
+    while (end < letters.size() && scriptOf(letters[end].shown) != Script::None)
+      word.add(letters[end++].script());
+    Script script = word.winner();
+    if (script == Script::None) script = rowTally.winner();
+    for (; start < end; ++start) {
+      const Letter& l = letters[start];
+      char32_t c = l.shown;
+      if (l.ambiguous() && script == Script::Latin) c = *l.latin;
+      if (l.ambiguous() && script == Script::Cyrillic) c = *l.cyrillic;
+      appendUtf8(out, c);
     }
   }
+  return out;
+}
+
+ReadableRows readableRows(const ScreenText& text, const ScreenReader& reader) {
+  ReadableRows rows;
+  for (int row = 0; row < kTextRows; ++row)
+    rows[static_cast<std::size_t>(row)] = readableRow(text, row, reader);
   return rows;
 }
 

@@ -14,8 +14,9 @@ namespace zuh::platform {
 
 using ReadableRows = std::array<std::string, kTextRows>;
 
-// Each row as UTF-8 (80 characters, no line end): blanks as spaces,
+// A row (from 0) as UTF-8, 80 characters and no line end: blanks as spaces,
 // drawings as kDrawingMarker.
+std::string readableRow(const ScreenText& text, int row, const ScreenReader& reader);
 ReadableRows readableRows(const ScreenText& text, const ScreenReader& reader);
 
 }  // namespace zuh::platform

@@ -384,6 +384,13 @@ def check_page(page, args):
     page.open()
     if page.driver.execute_script("return document.activeElement.id") != "screen":
         raise Failure("the page does not take the keyboard when it loads")
+    # The title's caption changes colour every frame; its text stays.
+    time.sleep(0.8)
+    for _ in range(10):
+        caption = page.driver.execute_script("return document.getElementById('text').children[17].textContent")
+        if caption.strip() != "P R E S E N T S":
+            raise Failure(f"the text layer shows the title's caption as {caption.strip()!r}")
+        time.sleep(0.05)
     # A listener after the page's own sees whether it kept each key from the browser.
     page.driver.execute_script("window.kept = []; document.addEventListener('keydown', "
                                "e => kept.push([e.code, e.defaultPrevented]));")
@@ -412,7 +419,7 @@ def check_page(page, args):
     wait_for_end(page)
     page.driver.find_element("id", "ended").click()
     wait_until(page, "Module.zuh && Module.zuh.started && Module.zuh.status === null", "starting again by a click")
-    print(f"web page: ok: focus on load, keys kept from the browser, the text layer, full screen by Alt+Enter and "
+    print(f"web page: ok: focus on load, the caption's text steady, keys kept from the browser, the text layer, full screen by Alt+Enter and "
           f"by a double click, the closing note, starting again by a key and by a click "
           f"({time.monotonic() - started:.1f} s)", flush=True)
 
