@@ -144,7 +144,7 @@ class Page:
         self.profile = tempfile.mkdtemp(prefix="zuh-web-profile-")
         args = ["--headless=new", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-first-run", "--disable-gpu", f"--user-data-dir={self.profile}",
-                "--window-size=1280,1100", "--autoplay-policy=no-user-gesture-required"]
+                "--window-size=1280,1100"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
         for a in args:
@@ -419,8 +419,17 @@ def check_page(page, args):
     wait_for_end(page)
     page.driver.find_element("id", "ended").click()
     wait_until(page, "Module.zuh && Module.zuh.started && Module.zuh.status === null", "starting again by a click")
+    # The bell (Ctrl+G in a line input) sounds once a key has allowed sound, and the sound sleeps after it.
+    if page.driver.execute_script("return Module.zuh.audio !== null"):
+        raise Failure("the page made sound before a key allowed it")
+    for name in ["Space", "1"]:
+        page.press(name)
+        time.sleep(KEY_DELAY)
+    page.press("g", CTRL)
+    wait_until(page, "Module.zuh.tonesPlayed === 1", "the bell's tone")
+    wait_until(page, "Module.zuh.audio.state === 'suspended'", "the sound's sleep after the bell")
     print(f"web page: ok: focus on load, the caption's text steady, keys kept from the browser, the text layer, full screen by Alt+Enter and "
-          f"by a double click, the closing note, starting again by a key and by a click "
+          f"by a double click, the closing note, starting again by a key and by a click, the bell "
           f"({time.monotonic() - started:.1f} s)", flush=True)
 
 
