@@ -135,6 +135,19 @@ def key_event(kind, name, bits, repeat=False, key=None):
     return event
 
 
+def stroke_for(ch):
+    """How a player types `ch`: (key name, modifier bits, KeyboardEvent.key); Cyrillic on the Russian layout."""
+    if ch.lower() in RUSSIAN:
+        return RUSSIAN[ch.lower()], SHIFT if ch != ch.lower() else 0, ch
+    for name, (_, plain, shifted, _) in KEYS.items():
+        if len(plain) == 1 and not name.startswith("Keypad"):
+            if ch == plain:
+                return name, 0, ch
+            if ch == shifted:
+                return name, SHIFT, ch
+    raise Failure(f"no key types {ch!r}")
+
+
 class Page:
     """Chromium showing the page, driven through WebDriver and the DevTools protocol."""
 
@@ -211,15 +224,7 @@ class Page:
 
     def type(self, text):
         for ch in text:
-            if ch in RUSSIAN or ch.lower() in RUSSIAN:
-                self.press(RUSSIAN[ch.lower()], SHIFT if ch != ch.lower() else 0, key=ch)
-            else:
-                found = next(((n, SHIFT if shifted == ch and plain != ch else 0) for n, (_, plain, shifted, _) in
-                              KEYS.items() if len(plain) == 1 and ch in (plain, shifted) and not n.startswith("Keypad")),
-                             None)
-                if not found:
-                    raise Failure(f"no key types {ch!r}")
-                self.press(*found)
+            self.press(*stroke_for(ch))
             time.sleep(KEY_DELAY)
 
     def canvas(self):
