@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <map>
 
 #include "platform/cp866.h"
@@ -19,7 +20,11 @@ bool isBlank(const Glyph& g) {
 // Eight pixels of a row, the leftmost in the lowest byte.
 std::uint64_t loadRow(const std::uint8_t* p) {
   std::uint64_t v = 0;
-  for (int k = 0; k < 8; ++k) v |= std::uint64_t{p[k]} << (8 * k);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    for (int k = 0; k < 8; ++k) v |= std::uint64_t{p[k]} << (8 * k);
+  }
   return v;
 }
 

@@ -70,7 +70,8 @@ class ScreenReader {
   std::vector<std::vector<std::uint8_t>> shared_;
 };
 
-// The marker written for a drawing cell in a text file.
+// The marker written for a drawing cell in a text file. Byte 0xB2 shows the
+// same character; the colour layer tells the two apart.
 inline constexpr char32_t kDrawingMarker = U'\u2593';  // ▓
 
 // The screen as UTF-8 text, one line of 80 characters per row with "\n" after

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/font8x14.h"
+#include "platform/screen_text.h"
 #include "support/test_support.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
@@ -89,6 +91,12 @@ TEST(ReplayScriptTest, ReportsTheFileTheLineAndWhatIsWrong) {
        "bad.zqs:1: the screenshot file \"shots/../../menu.png\" must stay inside"},
       {"screenshot a.png\nkey a\nscreenshot ./a.png",
        "bad.zqs:3: the screenshot \"./a.png\" is already taken on line 1"},
+      {"text", "bad.zqs:1: text takes one file name"},
+      {"text menu.png", "bad.zqs:1: the text file \"menu.png\" needs a name ending in .txt"},
+      {"text .txt", "bad.zqs:1: the text file \".txt\" needs a name ending in .txt"},
+      {"text /tmp/menu.txt", "bad.zqs:1: the text file \"/tmp/menu.txt\" must be relative"},
+      {"text a/../../menu.txt", "bad.zqs:1: the text file \"a/../../menu.txt\" must stay inside"},
+      {"text a.txt\ntext ./a.txt", "bad.zqs:2: the text \"./a.txt\" is already taken on line 1"},
       {"close now", "bad.zqs:1: close takes nothing after it"},
       {"# e2e: shimmer 18", "bad.zqs:1: unknown e2e directive"},
       {"# e2e: may-flicker", "bad.zqs:1: may-flicker takes text rows"},
@@ -253,7 +261,8 @@ TEST(ReplayScriptTest, StepsAsJsonGiveCanonicalNamesAndTheRegionsThatMayFlicker)
       "screenshot title.png\n"
       "# e2e: may-flicker off\n"
       "screenshot shots/menu.png\n"
-      "close\n",
+      "close\n"
+      "text shots/menu.txt\n",
       "json.zqs");
   EXPECT_EQ(stepsAsJson(script),
             "{\"line\":1,\"command\":\"key\",\"keys\":[\"Ctrl+Alt+Delete\",\"Pause\",\"a\"]}\n"
@@ -264,7 +273,8 @@ TEST(ReplayScriptTest, StepsAsJsonGiveCanonicalNamesAndTheRegionsThatMayFlicker)
             "{\"line\":8,\"command\":\"screenshot\",\"file\":\"title.png\",\"mayFlicker\":[[18,18,32,46],[3,"
             "4,1,80]]}\n"
             "{\"line\":10,\"command\":\"screenshot\",\"file\":\"shots/menu.png\",\"mayFlicker\":[]}\n"
-            "{\"line\":11,\"command\":\"close\"}\n");
+            "{\"line\":11,\"command\":\"close\"}\n"
+            "{\"line\":12,\"command\":\"text\",\"file\":\"shots/menu.txt\"}\n");
 }
 
 TEST(ReplayScriptTest, AMissingFileIsAnErrorNamingIt) {
@@ -449,7 +459,7 @@ TEST_F(ReplayRunTest, AScreenshotShowsTheScreenAfterThePreviousPressWasHandled) 
   EXPECT_EQ(litPixels(shots["after.png"], 1, 1), platform::kFont8x14['X']);
 }
 
-TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
+TEST_F(ReplayRunTest, AScreenshotAndATextWaitForThePictureToSettle) {
   // A loop that polls before it draws, as the menu does: at its first look
   // the screen is still empty. A loop that draws something new on every
   // pass never settles; it is taken after two seconds all the same.
@@ -459,29 +469,31 @@ TEST_F(ReplayRunTest, AScreenshotWaitsForThePictureToSettle) {
     Micros latest;
   };
   const Case cases[] = {{"settles", false, 4 * console::cost::kPoll}, {"never settles", true, 2'100'000}};
-  for (const auto& c : cases) {
-    console::Console* shown = nullptr;
-    Micros takenAt = -1;
-    platform::Glyph firstCell{};
-    options.onScreenshot = [&](const Step&, const platform::IndexedFrame& frame) {
-      takenAt = shown->clock().now();
-      firstCell = litPixels(frame, 1, 1);
-    };
-    const auto result = run("screenshot a.png\nkey Esc\n", [&](console::Console& con, ProgramState&) {
-      shown = &con;
-      con.setGraphicsMode();
-      for (int pass = 0;; ++pass) {
-        if (console::textEquals(con.pollKey(), cp866("\x1b"))) con.endProgram();
-        con.locate(1, 1);
-        con.printText(cp866("M"), console::ItemEnd::Join);
-        if (c.changesEveryPass) con.printNumber(static_cast<float>(pass), console::ItemEnd::Join);
-      }
-    });
-    EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << c.name;
-    EXPECT_EQ(firstCell, platform::kFont8x14['M']) << c.name;
-    EXPECT_GT(takenAt, 0) << c.name;
-    EXPECT_LE(takenAt, c.latest) << c.name;
-  }
+  for (const char* command : {"screenshot a.png", "text a.txt"})
+    for (const auto& c : cases) {
+      console::Console* shown = nullptr;
+      Micros takenAt = -1;
+      platform::Glyph firstCell{};
+      options.onScreenshot = [&](const Step&, const platform::IndexedFrame& frame) {
+        takenAt = shown->clock().now();
+        firstCell = litPixels(frame, 1, 1);
+      };
+      const auto result =
+          run(std::string(command) + "\nkey Esc\n", [&](console::Console& con, ProgramState&) {
+            shown = &con;
+            con.setGraphicsMode();
+            for (int pass = 0;; ++pass) {
+              if (console::textEquals(con.pollKey(), cp866("\x1b"))) con.endProgram();
+              con.locate(1, 1);
+              con.printText(cp866("M"), console::ItemEnd::Join);
+              if (c.changesEveryPass) con.printNumber(static_cast<float>(pass), console::ItemEnd::Join);
+            }
+          });
+      EXPECT_EQ(result.end, RunResult::End::ProgramEnded) << command << ": " << c.name;
+      EXPECT_EQ(firstCell, platform::kFont8x14['M']) << command << ": " << c.name;
+      EXPECT_GT(takenAt, 0) << command << ": " << c.name;
+      EXPECT_LE(takenAt, c.latest) << command << ": " << c.name;
+    }
 }
 
 class ReplayFilesTest : public ::testing::Test {
@@ -527,6 +539,90 @@ TEST_F(ReplayFilesTest, AScreenshotThatCannotBeWrittenIsAnErrorAndLeavesNothingB
       ADD_FAILURE() << "no error for " << out;
     } catch (const ScriptError& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with("menu.zqs:2: cannot write the screenshot: ")) << e.what();
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"file"});
+}
+
+// The text the runner writes for the screen of each observation, as the
+// reader reads the picture it was given.
+std::map<std::string, platform::ScreenText> readScreens(const Script& script) {
+  std::map<std::string, platform::ScreenText> screens;
+  RunOptions options;
+  options.onScreenshot = [&](const Step& step, const platform::IndexedFrame& frame) {
+    const auto* shot = std::get_if<Screenshot>(&step.action);
+    screens[shot ? shot->file : std::get<TextShot>(step.action).file] = platform::ScreenReader().read(frame);
+  };
+  runScript(script, options);
+  return screens;
+}
+
+TEST_F(ReplayFilesTest, TextFilesAndColourLayersAsTheOptionsAskForThem) {
+  const auto script = parseScript(
+      "key Space\nscreenshot shots/menu.png\nkey 2\ntext help.txt\nkey Esc\nkey Esc\n", "text.zqs");
+  const auto screens = readScreens(script);
+  ASSERT_EQ(screens.size(), 2u);
+  const auto& menu = screens.at("shots/menu.png");
+  const auto& help = screens.at("help.txt");
+  struct Case {
+    const char* name;
+    bool textBesideScreenshots, colourLayers;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"plain", false, false, {"shots/menu.png", "help.txt"}},
+      {"--text", true, false, {"shots/menu.png", "shots/menu.txt", "help.txt"}},
+      {"--colors", false, true, {"shots/menu.png", "help.txt", "help.colors"}},
+      {"--text --colors",
+       true,
+       true,
+       {"shots/menu.png", "shots/menu.txt", "shots/menu.colors", "help.txt", "help.colors"}},
+  };
+  for (const auto& c : cases) {
+    const auto out = dir / (std::string(c.name) == "plain" ? "plain" : c.name + 2);
+    RunOptions options;
+    options.outputDirectory = out;
+    options.textBesideScreenshots = c.textBesideScreenshots;
+    options.colourLayers = c.colourLayers;
+    runScript(script, options);
+    std::vector<std::filesystem::path> expected, found;
+    for (const auto& f : c.written) expected.push_back(out / f);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+      if (entry.is_regular_file()) found.push_back(entry.path());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << c.name;
+    EXPECT_EQ(contents(out / "help.txt"), platform::screenTextUtf8(help)) << c.name;
+    if (c.textBesideScreenshots) {
+      EXPECT_EQ(contents(out / "shots/menu.txt"), platform::screenTextUtf8(menu)) << c.name;
+    }
+    if (c.colourLayers) {
+      EXPECT_EQ(contents(out / "help.colors"), platform::screenColoursText(help)) << c.name;
+    }
+    if (c.textBesideScreenshots && c.colourLayers) {
+      EXPECT_EQ(contents(out / "shots/menu.colors"), platform::screenColoursText(menu)) << c.name;
+    }
+  }
+  // What was read: the menu's first choice in yellow, the help's last line in red.
+  EXPECT_EQ(menu[5 * 80 + 32], (platform::ScreenCell{platform::ScreenCell::Kind::Glyph, '1', 14}));
+  EXPECT_EQ(help[12 * 80 + 26].colour, 4);
+}
+
+TEST_F(ReplayFilesTest, ATextThatCannotBeWrittenIsAnErrorAndLeavesNothingBehind) {
+  std::ofstream(dir / "file") << "not a directory";
+  const auto script = parseScript("key Space\ntext menu.txt\nkey Esc\n", "menu.zqs");
+  for (const auto& out : {dir / "file", dir / "file" / "sub"}) {
+    RunOptions options;
+    options.outputDirectory = out;
+    options.colourLayers = true;
+    try {
+      runScript(script, options);
+      ADD_FAILURE() << "no error for " << out;
+    } catch (const ScriptError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("menu.zqs:2: cannot write the text: ")) << e.what();
     }
   }
   std::vector<std::string> left;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "platform/cp866.h"
 #include "platform/screen_text.h"
+#include "shell/contact.h"
+#include "shell/title_screen.h"
 #include "support/test_support.h"
+#include "tools/replay/replay_runner.h"
 
 namespace zuh::testing {
 namespace {
@@ -131,6 +137,8 @@ const CellCase kCellCases[] = {
      glyph('x', 9)},
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenReaderCellTest : public ScreenReaderTest, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(ScreenReaderCellTest, ReadsTheCell) {
@@ -227,5 +235,283 @@ TEST(ScreenTextFiles, TextAndColoursLayersHaveEightyCellsInEachOfTwentyFiveLines
   EXPECT_EQ(platform::screenColoursText(text), colours);
 }
 
+// ---- Through the console ----
+
+class ScreenReaderConsoleTest : public ::testing::Test, public GameFixture {
+ protected:
+  void SetUp() override { console.setGraphicsMode(); }
+  ScreenCell cell(int row, int column) const {  // from 1, as the console counts
+    return reader.readCell(console.screen().pixels(), row - 1, column - 1);
+  }
+  void print(int row, int column, std::string_view utf8, int colour) {
+    console.locate(row, column);
+    console.setColor(colour);
+    console.printText(console::fromUtf8(utf8), console::ItemEnd::Join);
+  }
+  // A diagonal line through the cells of row 5, columns 10 to 12.
+  void drawLine() { console.drawPath(console::cp866("C13BM72,56F13")); }
+
+  ScreenReader reader;
+};
+
+TEST_F(ScreenReaderConsoleTest, PrintingOverADrawingReplacesIt) {
+  drawLine();
+  ASSERT_EQ(cell(5, 10), kDrawing);
+  ASSERT_EQ(cell(5, 11), kDrawing);
+  print(5, 10, " ", 5);
+  print(5, 11, "Ж", 11);
+  EXPECT_EQ(cell(5, 10), kBlank) << "a blank in colour 5 clears the drawing";
+  EXPECT_EQ(cell(5, 11), glyph(0x86, 11));
+}
+
+TEST_F(ScreenReaderConsoleTest, AGlyphWhosePixelsLandOnADrawingIsADrawing) {
+  // Only the glyph's lit pixels, in the line's colour, over the line: the
+  // line still shows between them.
+  drawLine();
+  auto& pixels = console.screen().videoMemory();
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (kFont8x14['H'][static_cast<std::size_t>(y)] & (0x80 >> x))
+        pixels[static_cast<std::size_t>((4 * 14 + y) * 640 + 9 * 8 + x)] = 13;
+  EXPECT_EQ(cell(5, 10), kDrawing);
+}
+
+TEST_F(ScreenReaderConsoleTest, TextInColourZeroIsBlank) {
+  print(3, 3, "ZUH", 0);
+  for (int c = 3; c <= 5; ++c) EXPECT_EQ(cell(3, c), kBlank) << c;
+}
+
+// ---- Every screen of the game ----
+
+// What the screen should read: cells from (row, column) on, counted from 1,
+// running on into the next row at column 80 as printing does.
+class ExpectedScreen {
+ public:
+  ExpectedScreen& text(int row, int column, std::string_view utf8, int colour) {
+    int i = (row - 1) * 80 + column - 1;
+    const auto bytes = console::fromUtf8(utf8);
+    for (auto b : bytes.bytes()) {
+      // The reader names a bitmap by its lowest byte, and a blank bitmap is
+      // a blank cell, whatever the font makes alike.
+      cells_[static_cast<std::size_t>(i++)] =
+          blankBitmap(b) ? kBlank : glyph(lowestByteWithBitmap(b), static_cast<std::uint8_t>(colour));
+    }
+    return *this;
+  }
+  // The cells of the logo, as its pixels alone on the screen make them: a
+  // cell all in one colour is a full block, any other with a lit pixel a
+  // drawing (no part of the logo looks like a glyph).
+  ExpectedScreen& logo() {
+    GameFixture alone;
+    alone.console.setGraphicsMode();
+    drawLogo(alone.console);
+    const auto& pixels = alone.console.screen().pixels();
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        std::set<int> colours;
+        for (int y = 0; y < 14; ++y)
+          for (int x = 0; x < 8; ++x)
+            colours.insert(pixels[static_cast<std::size_t>((row * 14 + y) * 640 + column * 8 + x)]);
+        auto& cell = cells_[static_cast<std::size_t>(row * 80 + column)];
+        if (colours.size() == 1 && *colours.begin() != 0)
+          cell = glyph(kBlock, static_cast<std::uint8_t>(*colours.begin()));
+        else if (colours.size() > 1)
+          cell = kDrawing;
+      }
+    return *this;
+  }
+  const platform::ScreenText& cells() const { return cells_; }
+
+ private:
+  platform::ScreenText cells_{};
+};
+
+std::string describe(const ScreenCell& c) {
+  switch (c.kind) {
+    case Kind::Blank: return "blank";
+    case Kind::Drawing: return "a drawing";
+    case Kind::Glyph: break;
+  }
+  platform::ScreenText one{};
+  one[0] = c;
+  return "\"" + platform::screenTextUtf8(one).substr(0, platform::screenTextUtf8(one).find(' ')) +
+         "\" (byte " + std::to_string(c.character) + ") in colour " + std::to_string(c.colour);
+}
+
+::testing::AssertionResult readsAs(const platform::ScreenText& text, const ExpectedScreen& expected) {
+  int wrong = 0;
+  auto failure = ::testing::AssertionFailure();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == expected.cells()[i]) continue;
+    if (++wrong <= 8)
+      failure << "row " << i / 80 + 1 << " column " << i % 80 + 1 << " reads " << describe(text[i])
+              << ", not " << describe(expected.cells()[i]) << "\n";
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return failure << wrong << " cells differ; the screen reads:\n" << platform::screenTextUtf8(text);
+}
+
+// Plays a script into the whole program and keeps the screen of each text command.
+std::map<std::string, platform::ScreenText> textsOf(std::string_view script) {
+  std::map<std::string, platform::ScreenText> texts;
+  replay::RunOptions options;
+  const ScreenReader reader;
+  options.onScreenshot = [&](const replay::Step& step, const IndexedFrame& frame) {
+    if (const auto* t = std::get_if<replay::TextShot>(&step.action)) texts[t->file] = reader.read(frame);
+  };
+  replay::runScript(replay::parseScript(script, "screens.zqs"), options);
+  return texts;
+}
+
+std::string utf8Of(console::Cp866View bytes) { return console::toUtf8(bytes); }
+
+TEST(GameScreensTest, MenuHelpAndCredits) {
+  const auto texts = textsOf(
+      "key Space\ntext menu.txt\nkey 2\ntext help.txt\nkey Esc\nkey 3\ntext credits.txt\nkey Esc\nkey Esc\n");
+  ASSERT_EQ(texts.size(), 3u);
+
+  ExpectedScreen menu;
+  menu.text(6, 33, "1 - ИГРAТЬ", 14)
+      .text(7, 33, "2 - ПОМОЩЬ", 14)
+      .text(8, 33, "3 - AВТОРЫ!", 14)
+      .text(9, 33, "ESC - ВЫХОД", 14);
+  EXPECT_TRUE(readsAs(texts.at("menu.txt"), menu));
+
+  ExpectedScreen help;
+  help.text(2, 1, "ИГРA  ZUHQUIZ - ЭТО  AБСОЛЮТНО  НОВОЕ  НAПРAВЛЕНИЕ  В  СОВРЕМЕННОМ  МИРОВОМ ШОУ-БИЗНЕСЕ!",
+            2)
+      .text(4, 17, "ИГРA  ПО-СВОЕМУ  УМНA  И  ОБОЯТЕЛЬНA", 2)
+      .text(5, 19, "ОНA  НЕ  AAСТAВИТЬ  ВAС  СКУЧAТЬ  НУДНЫМИ  ВЕЧЕРAМИ", 2)
+      .text(8, 1, "Пушистый  холодильник  ZUH  сделал  ее  специально  для  вас!", 2)
+      .text(9, 23, "Выбирайте  правильные  ответы  и... все!", 2)
+      .text(11, 25, "Ответы  вводятся  ТОЛЬКО  МAЛЕНЬКИМИ  БУКВAМИ!", 2)
+      .text(13, 27, "ЖЕЛAЕМ  УДAЧИ!", 4);
+  EXPECT_TRUE(readsAs(texts.at("help.txt"), help));
+
+  ExpectedScreen credits;
+  credits.logo();
+  const std::string authors = "ТИМУР ПИРОЖКОВ, ГУРИЙ  БУБЛИКОВ";
+  const std::pair<const char*, std::string> lines[] = {
+      {"ИДЕЯ  ПУШИСТОГО ХОЛОДИЛЬНИКA", authors},
+      {"ИДЕЯ  ИГРЫ", authors},
+      {"РAAРAБОТКA ИГРЫ", authors},
+      {"ГРAФИКA", authors},
+      {"ВНЕДРЕНИЕ ИГРЫ В МAССЫ", authors},
+      {"НAШ AДРЕС В ИНТЕРНЕТЕ", utf8Of(contactWebAddress)},
+      {"AДРЕС ЭЛЕКТРОННОЙ ПОЧТЫ", utf8Of(contactEmail)},
+      {"ТЕЛЕФОН:", utf8Of(contactPhone)},
+  };
+  int row = 15;
+  for (const auto& [label, value] : lines) {
+    credits.text(row, 1, label, 4).text(row, 32, value, 9);
+    ++row;
+  }
+  EXPECT_TRUE(readsAs(texts.at("credits.txt"), credits));
+}
+
+TEST(GameScreensTest, TheTelephoneCallWithATypedAnswerAndTheCursorMark) {
+  // The cursor mark is a full block at the end of the line, and over a
+  // character it inverts it, which no glyph draws.
+  const auto texts = textsOf("key Space\nkey 1\ntype 23\ntext end.txt\nkey Left\ntext over.txt\nkey Esc\n");
+  ExpectedScreen call;
+  call.text(1, 1,
+            "НAКОНЕЦ-ТО  ТЕЛЕФОН  " + utf8Of(contactPhone) +
+                "  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ",
+            4)
+      .text(3, 1, " - AЛЛО!", 4)
+      .text(4, 1, " - Здрасте! Это пушистый холодильник ZUH?", 4)
+      .text(5, 1, " - Да.", 4)
+      .text(6, 1, " - С  кем  имею  честь?", 4)
+      .text(7, 1, " - Бубликов,  Гурий.", 4)
+      .text(8, 1, " - Честь, которую  я  имею, это  деньги, которых  я  не  имею.", 4)
+      .text(9, 1,
+            " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
+            "один  простой  вопросик... Какова  атомная  масса  натрия?",
+            4)
+      .text(11, 1, " - ЭЭЭ", 4)
+      .text(12, 1, "НУ ЖЕ, НУ ЖЕ... СКОЛЬКО  ЖЕ? ОТ  ЭТОГО  ОТВЕТA  AAВИСИТ  ВAШЕ  БУДУЩЕЕ!", 4)
+      .text(13, 1, "? 23█", 4);
+  EXPECT_TRUE(readsAs(texts.at("end.txt"), call));
+  call.text(13, 5, " ", 4);
+  const auto& over = texts.at("over.txt");
+  EXPECT_EQ(over[12 * 80 + 3], kDrawing);
+  auto withoutMark = over;
+  withoutMark[12 * 80 + 3] = call.cells()[12 * 80 + 3];
+  EXPECT_TRUE(readsAs(withoutMark, call));
+}
+
+TEST(GameScreensTest, AStepOfTheLadder) {
+  const auto texts = textsOf(
+      "key Space\nkey 1\ntype 23\nkey Enter\nwait 1.5\ntype bdac\nkey Enter\n"
+      "key a c b a\ntext step5.txt\nkey Esc\nkey Esc\n");
+  ExpectedScreen step;
+  step.text(1, 1,
+            "Что  это  вы  так  сияете  от  счастья, как  медный  таз? A  имя-отчество  Лермонтова  все  и  "
+            "без  вас  знали:",
+            3)
+      .text(3, 1,
+            "Михаил  Юрьевич! Эх, молодежь, молодежь... A  ведь  сейчас  может  решиться  судьба  вашей  "
+            "первой  несгораемой  суммы!!!",
+            3)
+      .text(7, 2, "Кто  исполняет  песню  БЕТОНОМЕШAЛКA?", 14)
+      .text(10, 2, "a - Серп и молот", 2)
+      .text(11, 2, "b - Молоток", 2)
+      .text(12, 2, "c - Кувалда", 2)
+      .text(13, 2, "d - Топор", 2)
+      .text(20, 10, "Ваш выигрыш:        500          руб.", 1);
+  EXPECT_TRUE(readsAs(texts.at("step5.txt"), step));
+}
+
+TEST(GameScreensTest, TheTitleWithTheLogoAsItsOnlyDrawing) {
+  const auto texts = textsOf("wait 1\ntext title.txt\nkey Esc\nkey Esc\n");
+  ExpectedScreen title;
+  title.logo().text(1, 29, "Пушистый  холодильник", 14).text(18, 32, "P R E S E N T S", 4);
+  EXPECT_TRUE(readsAs(texts.at("title.txt"), title));
+  // The logo alone reads as drawings where its lines run, and full blocks
+  // in the letters' colours inside them.
+  std::set<int> fills;
+  int drawings = 0;
+  for (const auto& cell : title.cells()) {
+    if (cell.kind == Kind::Drawing) ++drawings;
+    if (cell.kind == Kind::Glyph && cell.character == kBlock) fills.insert(cell.colour);
+  }
+  EXPECT_GT(drawings, 0);
+  EXPECT_EQ(fills, (std::set<int>{1, 3, 4}));
+}
+
+TEST(GameScreensTest, TheTitleCaptionReadsInEitherColour) {
+  // Every frame the display shows over three seconds: each letter of the
+  // caption reads as itself in white or in red, or, where the display took
+  // the cell while it was being reprinted, half in each, as a drawing. The
+  // caption may be missing only before it is first printed.
+  GameFixture game;
+  const ScreenReader reader;
+  constexpr std::string_view kCaption = "P R E S E N T S";
+  std::map<std::pair<int, int>, int> seen;  // (column, colour) -> frames that show the letter whole
+  std::string faults;
+  game.platform.onInputLook = [&] {
+    const auto text = reader.read(game.platform.lastPresented());
+    const auto at = [&](std::size_t c) { return text[17 * 80 + 31 + c]; };
+    bool missing = true;
+    for (std::size_t c = 0; c < kCaption.size(); ++c) missing &= at(c) == kBlank;
+    if (missing) return;
+    for (std::size_t c = 0; c < kCaption.size(); ++c) {
+      const ScreenCell cell = at(c);
+      const auto letter = static_cast<std::uint8_t>(kCaption[c]);
+      const bool whole =
+          cell.kind == Kind::Glyph && cell.character == letter && (cell.colour == 15 || cell.colour == 4);
+      if (whole) ++seen[{static_cast<int>(c), cell.colour}];
+      if (letter == ' ' ? cell != kBlank : !whole && cell != kDrawing)
+        faults += "column " + std::to_string(32 + c) + " reads " + describe(cell) + "\n";
+    }
+  };
+  game.platform.scheduleAt(3'000'000, GameFixture::key(PcKey::Space));
+  ASSERT_EQ(game.run([&] { runTitleScreen(game.console, game.state); }), RunEnd::Returned);
+  EXPECT_EQ(faults, "");
+  for (std::size_t c = 0; c < kCaption.size(); c += 2)
+    for (int colour : {15, 4})
+      EXPECT_GT((seen[{static_cast<int>(c), colour}]), 0)
+          << "the letter at column " << 32 + c << " never read whole in colour " << colour;
+}
 }  // namespace
 }  // namespace zuh::testing

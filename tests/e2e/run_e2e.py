@@ -373,6 +373,8 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
                 time.sleep(step["micros"] / 1e6)
             elif command == "close":
                 server.close_window(window)
+            elif command == "text":
+                pass  # the replay's reading of its own picture: nothing a window shows differently
             elif command == "screenshot":
                 path = expected_dir / step["file"]
                 if not path.exists():

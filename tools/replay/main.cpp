@@ -1,5 +1,6 @@
 // zuhquiz-replay: plays a script of key presses into the game without a
-// window, on a virtual clock, and writes what the screen shows as PNG files.
+// window, on a virtual clock, and writes what the screen shows as PNG files
+// and as text.
 // For recording a demo, reporting a bug, the README's pictures and the tests.
 #include <cstdio>
 #include <exception>
@@ -18,12 +19,15 @@ constexpr int kScriptExhausted = 3;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  zuhquiz-replay SCRIPT.zqs [--out DIR]  play the script; screenshots go into DIR (default: .)\n"
+    "  zuhquiz-replay SCRIPT.zqs [--out DIR] [--text] [--colors]\n"
+    "      play the script; screenshots and text files go into DIR (default: .); --text: each\n"
+    "      screenshot FILE.png also as text to FILE.txt; --colors: each FILE.txt with its colour\n"
+    "      layer, FILE.colors\n"
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
     "Exit status: the program's own when it ends (0); 3 when the script ran out while the program\n"
-    "still waited for input; 2 for a bad command line, script or screenshot path; 1 when the\n"
-    "program failed.\n";
+    "still waited for input; 2 for a bad command line, script, screenshot or text path; 1 when\n"
+    "the program failed.\n";
 
 int usageError(const std::string& why) {
   std::fprintf(stderr, "zuhquiz-replay: %s\n%s", why.c_str(), kUsage);
@@ -32,10 +36,8 @@ int usageError(const std::string& why) {
 
 double seconds(zuh::platform::Micros t) { return static_cast<double>(t) / 1e6; }
 
-int play(const std::string& scriptPath, const std::string& outDir) {
+int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
   const auto script = zuh::replay::loadScript(scriptPath);
-  zuh::replay::RunOptions options;
-  options.outputDirectory = outDir;
   const auto result = zuh::replay::runScript(script, options);
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
   if (result.end == zuh::replay::RunResult::End::ScriptExhausted) {
@@ -59,6 +61,7 @@ int play(const std::string& scriptPath, const std::string& outDir) {
 int main(int argc, char** argv) {
   std::string script, outDir = ".", glyphSheet;
   bool steps = false;
+  zuh::replay::RunOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
       (arg == "--out" ? outDir : glyphSheet) = argv[++i];
     } else if (arg == "--steps") {
       steps = true;
+    } else if (arg == "--text") {
+      options.textBesideScreenshots = true;
+    } else if (arg == "--colors") {
+      options.colourLayers = true;
     } else if (arg.starts_with("-")) {
       return usageError("unknown option " + std::string(arg));
     } else if (script.empty()) {
@@ -95,7 +102,8 @@ int main(int argc, char** argv) {
       std::fputs(zuh::replay::stepsAsJson(zuh::replay::loadScript(script)).c_str(), stdout);
       return 0;
     }
-    return play(script, outDir);
+    options.outputDirectory = outDir;
+    return play(script, options);
   } catch (const zuh::replay::ScriptError& e) {
     std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
     return kBadInput;

@@ -6,6 +6,8 @@
 #include "platform/font8x14.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/png_frame.h"
+#include "platform/headless/whole_file.h"
+#include "platform/screen_text.h"
 #include "shell/program_flow.h"
 
 namespace zuh::replay {
@@ -100,15 +102,38 @@ class Player {
       options_.onScreenshot(step, frame);
       return;
     }
-    const auto path = options_.outputDirectory / std::get<Screenshot>(step.action).file;
+    if (const auto* shot = std::get_if<Screenshot>(&step.action)) {
+      write(step, "screenshot", shot->file, [&](const auto& path) { platform::writeFramePng(path, frame); });
+      if (options_.textBesideScreenshots)
+        writeText(step, std::filesystem::path(shot->file).replace_extension(".txt"), frame);
+    } else {
+      writeText(step, std::get<TextShot>(step.action).file, frame);
+    }
+  }
+
+  void writeText(const Step& step, const std::filesystem::path& file, const platform::IndexedFrame& frame) {
+    const auto text = reader_.read(frame);
+    write(step, "text", file,
+          [&](const auto& path) { platform::writeWholeFile(path, platform::screenTextUtf8(text)); });
+    if (options_.colourLayers)
+      write(step, "colour layer", std::filesystem::path(file).replace_extension(".colors"),
+            [&](const auto& path) { platform::writeWholeFile(path, platform::screenColoursText(text)); });
+  }
+
+  // Writes one file inside the output directory, making the directories it
+  // needs; a failure is the script's error at the step's line.
+  template <typename Writer>
+  void write(const Step& step, std::string_view what, const std::filesystem::path& file,
+             const Writer& writer) {
+    const auto path = options_.outputDirectory / file;
     const auto where = script_.fileName + ":" + std::to_string(step.line) + ": ";
     try {
       std::error_code ec;
       if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
       if (ec) throw std::runtime_error(path.parent_path().string() + ": " + ec.message());
-      platform::writeFramePng(path, frame);
+      writer(path);
     } catch (const std::exception& e) {
-      throw ScriptError(where + "cannot write the screenshot: " + e.what());
+      throw ScriptError(where + "cannot write the " + std::string(what) + ": " + e.what());
     }
     result_.written.push_back(path);
   }
@@ -124,6 +149,7 @@ class Player {
   Micros due_ = 0;                  // the next command waits for this moment
   std::vector<std::uint8_t> seen_;  // the picture at the last look, while a screenshot waits
   Micros seenAt_ = -1;              // since when it waits
+  platform::ScreenReader reader_;
 };
 
 }  // namespace

@@ -16,9 +16,14 @@ namespace zuh::replay {
 using Program = std::function<void(console::Console&, ProgramState&)>;
 
 struct RunOptions {
-  // Where screenshots go; missing directories are made.
+  // Where screenshots and text files go; missing directories are made.
   std::filesystem::path outputDirectory = ".";
-  // Receives each screenshot instead of a file being written, when set.
+  // Each screenshot FILE.png is also written as text, to FILE.txt.
+  bool textBesideScreenshots = false;
+  // Each text file FILE.txt comes with its colour layer, FILE.colors.
+  bool colourLayers = false;
+  // Receives the picture of each screenshot and text command instead of a
+  // file being written, when set.
   std::function<void(const Step&, const platform::IndexedFrame&)> onScreenshot;
 };
 
@@ -32,7 +37,7 @@ struct RunResult {
 };
 
 // Runs `program` with the script's input. Throws ScriptError when a
-// screenshot cannot be written; whatever the program throws passes through.
+// screenshot or a text file cannot be written; whatever the program throws passes through.
 RunResult runScript(const Script& script, const RunOptions& options, const Program& program);
 RunResult runScript(const Script& script, const RunOptions& options);  // the whole program
 

@@ -23,7 +23,7 @@ struct LineError {
   std::string message;
 };
 
-constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, close";
+constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close";
 constexpr Micros kLongestWait = 24LL * 3600 * 1'000'000;
 constexpr int kMostHeldPresses = 1000;
 
@@ -241,7 +241,9 @@ class Parser {
     } else if (command == "wait") {
       wait(args);
     } else if (command == "screenshot") {
-      screenshot(args);
+      add(Screenshot{outputFile("screenshot", ".png", "menu.png", args), mayFlicker_});
+    } else if (command == "text") {
+      add(TextShot{outputFile("text", ".txt", "menu.txt", args)});
     } else if (command == "close") {
       if (!args.empty()) throw LineError{"close takes nothing after it"};
       add(Close{});
@@ -332,24 +334,30 @@ class Parser {
     add(Wait{*duration});
   }
 
-  void screenshot(const std::vector<std::string_view>& args) {
+  // The file a screenshot or a text command writes: one relative name inside
+  // the output directory with the command's extension, each written once.
+  std::string outputFile(std::string_view command, std::string_view extension, std::string_view example,
+                         const std::vector<std::string_view>& args) {
+    const std::string what = command == "text" ? "text file" : "screenshot file";
     if (args.size() != 1)
-      throw LineError{"screenshot takes one file name (without blanks), such as menu.png"};
+      throw LineError{std::string(command) + " takes one file name (without blanks), such as " +
+                      std::string(example)};
     const std::filesystem::path file(args[0]);
     const std::string ext = file.extension().string();
-    if (!equalsIgnoringCase(ext, ".png") || file.stem().empty())
-      throw LineError{"the screenshot file " + quoted(args[0]) + " needs a name ending in .png"};
+    if (!equalsIgnoringCase(ext, extension) || file.stem().empty())
+      throw LineError{"the " + what + " " + quoted(args[0]) + " needs a name ending in " +
+                      std::string(extension)};
     if (file.is_absolute())
-      throw LineError{"the screenshot file " + quoted(args[0]) + " must be relative to the output directory"};
+      throw LineError{"the " + what + " " + quoted(args[0]) + " must be relative to the output directory"};
     for (const auto& part : file)
       if (part == "..")
-        throw LineError{"the screenshot file " + quoted(args[0]) + " must stay inside the output directory"};
+        throw LineError{"the " + what + " " + quoted(args[0]) + " must stay inside the output directory"};
     const std::string key = file.lexically_normal().string();
     if (const auto it = shots_.find(key); it != shots_.end())
-      throw LineError{"the screenshot " + quoted(args[0]) + " is already taken on line " +
-                      std::to_string(it->second)};
+      throw LineError{"the " + std::string(command == "text" ? "text" : "screenshot") + " " +
+                      quoted(args[0]) + " is already taken on line " + std::to_string(it->second)};
     shots_.emplace(key, line_);
-    add(Screenshot{std::string(args[0]), mayFlicker_});
+    return std::string(args[0]);
   }
 
   Script script_;
@@ -447,6 +455,9 @@ std::string stepsAsJson(const Script& script) {
       out += ",\"count\":" + std::to_string(h->count);
     } else if (const auto* w = std::get_if<Wait>(&step.action)) {
       out += "\"wait\",\"micros\":" + std::to_string(w->duration);
+    } else if (const auto* t = std::get_if<TextShot>(&step.action)) {
+      out += "\"text\",\"file\":";
+      appendJsonString(out, t->file);
     } else if (const auto* s = std::get_if<Screenshot>(&step.action)) {
       out += "\"screenshot\",\"file\":";
       appendJsonString(out, s->file);

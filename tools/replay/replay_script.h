@@ -61,12 +61,18 @@ struct Screenshot {
   std::vector<CellRegion> mayFlicker;
 };
 
+// The screen as text, once it has settled as for a screenshot: FILE.txt,
+// and the colour layer beside it when the runner is asked for one.
+struct TextShot {
+  std::string file;  // relative to the output directory
+};
+
 // The user closes the window.
 struct Close {};
 
 struct Step {
   int line = 0;
-  std::variant<Presses, Hold, Wait, Screenshot, Close> action;
+  std::variant<Presses, Hold, Wait, Screenshot, TextShot, Close> action;
 };
 
 struct Script {
