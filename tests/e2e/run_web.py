@@ -267,6 +267,33 @@ def wait_for_picture(page, step, expected, results, timeout):
         time.sleep(0.05)
 
 
+# The letters that the font draws alike in Latin and Cyrillic: the replay's
+# text reads them as Latin, the page's text layer in the script of their word.
+LOOKALIKES = dict(zip("АВСЕНКМОРТХасеорху", "ABCEHKMOPTXaceopxy"))
+
+
+def same_text(page_line, replay_line):
+    return len(page_line) == len(replay_line) and all(
+        p == r or LOOKALIKES.get(p) == r for p, r in zip(page_line, replay_line))
+
+
+def wait_for_text(page, step, path, timeout):
+    """The page's text layer until it reads as the replay's text file."""
+    expected = path.read_text(encoding="utf-8").split("\n")[:25]
+    deadline = time.monotonic() + timeout
+    while True:
+        rows = page.driver.execute_script(
+            "return Array.from(document.getElementById('text').children, r => r.textContent)")
+        wrong = [i for i, (p, r) in enumerate(zip(rows, expected)) if not same_text(p, r)]
+        if len(rows) == len(expected) == 25 and not wrong:
+            return
+        if time.monotonic() > deadline:
+            first = wrong[0] if wrong else 0
+            raise Failure(f"line {step['line']}: the page's text never read as {step['file']}: row {first + 1} is "
+                          f"{rows[first].rstrip()!r}, the replay's {expected[first].rstrip()!r}")
+        time.sleep(0.05)
+
+
 def wait_for_end(page):
     deadline = time.monotonic() + PAGE_TIMEOUT
     while True:
@@ -297,6 +324,11 @@ def play_in_page(page, args, steps, expected_status, expected_dir, results):
         elif command == "close":
             page.close_tab()
             return shots, "the tab is closed, as a player closes it"
+        elif command == "text":
+            path = expected_dir / step["file"]
+            if not path.exists():
+                raise Failure(f"line {step['line']}: the replay ended before it wrote {step['file']}")
+            wait_for_text(page, step, path, args.timeout)
         elif command == "screenshot":
             path = expected_dir / step["file"]
             if not path.exists():
