@@ -71,6 +71,8 @@ constexpr Micros kIdleStep = 500'000;
 // for the rest of its frame at most, where a pause asks for all of it.
 constexpr Micros kPollLook = 20'000;
 
+constexpr std::uint8_t kFullBlock = 0xDB;  // the glyph with every pixel lit
+
 }  // namespace
 
 struct WebPlatform::Page {
@@ -92,11 +94,13 @@ void WebPlatform::Page::showText(const IndexedFrame& frame, int firstRow, int en
     for (int column = 0; column < kTextColumns; ++column) {
       ScreenCell cell = reader.readCell(frame, row, column);
       // A caption redrawn in another colour while the display reads it shows
-      // two colours for a frame; its text is still the same.
+      // two colours for a frame; its text is still the same. A cell lit all
+      // over in several colours (text on a coloured ground, the logo's
+      // fills) stays a drawing.
       if (cell.kind == ScreenCell::Kind::Drawing) {
         if (!monoCopied) copyMono(frame, row), monoCopied = true;
         const ScreenCell shape = reader.readCell(mono, row, column);
-        if (shape.kind == ScreenCell::Kind::Glyph) cell = shape;
+        if (shape.kind == ScreenCell::Kind::Glyph && shape.character != kFullBlock) cell = shape;
       }
       text[static_cast<std::size_t>(row * kTextColumns + column)] = cell;
     }
@@ -164,7 +168,6 @@ bool WebPlatform::deliverQueued(InputSink& sink) {
 }
 
 void WebPlatform::takeInput(Micros until, InputSink& sink) {
-  if (!page_) return;
   const bool poll = until - now() <= kPollLook;
   pollsFoundNothing_ = !lookForInput(until, sink) && poll;
 }
@@ -185,7 +188,6 @@ bool WebPlatform::lookForInput(Micros until, InputSink& sink) {
 }
 
 void WebPlatform::present(const IndexedFrame& frame) {
-  if (!page_) return;
   int first = 0;
   while (first < kScreenHeight && sameRow(frame, page_->shown, first)) ++first;
   if (first == kScreenHeight) return;
@@ -210,6 +212,7 @@ void WebPlatform::present(const IndexedFrame& frame) {
 
 void WebPlatform::bell() { zuh_page_bell(); }
 
+// The page stays as it is: showEnd() says what happened.
 void WebPlatform::shutdown() {}
 
 void WebPlatform::showEnd(int status, const char* error) { zuh_page_end(status, error ? error : ""); }

@@ -428,6 +428,11 @@ def check_page(page, args):
         if caption.strip() != "P R E S E N T S":
             raise Failure(f"the text layer shows the title's caption as {caption.strip()!r}")
         time.sleep(0.05)
+    # Screen readers skip the logo's rows of blocks, not the caption's.
+    hidden = page.driver.execute_script(
+        "return Array.from(document.getElementById('text').children, r => r.getAttribute('aria-hidden'))")
+    if hidden[5] != "true" or hidden[17] != "false":
+        raise Failure(f"rows hidden from screen readers on the title screen: {hidden}")
     # A listener after the page's own sees whether it kept each key from the browser.
     page.driver.execute_script("window.kept = []; document.addEventListener('keydown', "
                                "e => kept.push([e.code, e.defaultPrevented]));")
