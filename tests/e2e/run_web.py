@@ -402,8 +402,23 @@ def check_display(page, args):
                 for x in list(range(0, x0)) + list(range(x0 + pw, w))]
         if any(b != b"\0\0\0" for b in bars):
             raise Failure("the bars beside the picture are not colour 0")
+        # It follows resizes: the largest 4:3 rectangle, or a whole multiple of 640x480 nearly as large.
+        for size, rect in [((800, 900), (0, 150, 800, 600)), ((1300, 1000), (10, 20, 1280, 960)),
+                           ((2000, 1000), (360, 20, 1280, 960)), ((500, 300), (50, 0, 400, 300))]:
+            page.cdp("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=1,
+                     mobile=False)
+            shown = ()
+            deadline = time.monotonic() + PAGE_TIMEOUT
+            while shown != rect and time.monotonic() < deadline:
+                time.sleep(0.05)
+                shown = tuple(round(v) for v in page.driver.execute_script(
+                    "const r = document.getElementById('screen').getBoundingClientRect();"
+                    "return [r.left, r.top, r.width, r.height];"))
+            if shown != rect:
+                raise Failure(f"in a {size[0]}x{size[1]} window the picture is at {shown}, not {rect}")
     print(f"web display: ok: the page shows the menu in its {pw}x{ph} 4:3 rectangle of a {w}x{h} window, "
-          f"every pixel in place, black bars beside it ({time.monotonic() - started:.1f} s)", flush=True)
+          f"every pixel in place, black bars beside it, and follows resizes ({time.monotonic() - started:.1f} s)",
+          flush=True)
 
 
 def wait_until(page, script, what):
