@@ -210,11 +210,11 @@ void ScreenReader::readWordsOfRow(ScreenCell* row) const {
   }
 }
 
-std::string screenTextUtf8(const ScreenText& text) {
+std::string screenRowUtf8(const ScreenText& text, int row) {
   std::string out;
-  out.reserve(text.size() * 2 + kTextRows);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const ScreenCell& cell = text[i];
+  out.reserve(kTextColumns * 2);
+  for (int column = 0; column < kTextColumns; ++column) {
+    const ScreenCell& cell = text[static_cast<std::size_t>(row * kTextColumns + column)];
     switch (cell.kind) {
       case ScreenCell::Kind::Blank: out += ' '; break;
       case ScreenCell::Kind::Drawing: appendUtf8(out, kDrawingMarker); break;
@@ -226,7 +226,16 @@ std::string screenTextUtf8(const ScreenText& text) {
         break;
       }
     }
-    if (i % kTextColumns == kTextColumns - 1) out += '\n';
+  }
+  return out;
+}
+
+std::string screenTextUtf8(const ScreenText& text) {
+  std::string out;
+  out.reserve(text.size() * 2 + kTextRows);
+  for (int row = 0; row < kTextRows; ++row) {
+    out += screenRowUtf8(text, row);
+    out += '\n';
   }
   return out;
 }

@@ -78,6 +78,12 @@ class ScreenReader {
     return text;
   }
 
+  // The word step of read() alone, on one row (from 0) of cells that
+  // readCell read: for a caller that reads only the rows that changed.
+  void readWords(ScreenText& text, int row) const {
+    readWordsOfRow(text.data() + static_cast<std::size_t>(row * kTextColumns));
+  }
+
   // Every byte whose bitmap is also another byte's, in groups that share one
   // bitmap, each group in ascending order. Blank bitmaps are not listed: they
   // read as blank cells.
@@ -108,6 +114,8 @@ inline constexpr char32_t kDrawingMarker = U'\u2593';  // ▓
 // each: glyphs as their Unicode characters, blanks as spaces, drawings as the
 // marker.
 std::string screenTextUtf8(const ScreenText& text);
+// One row of it (from 0), without the line end.
+std::string screenRowUtf8(const ScreenText& text, int row);
 
 // The colour layer: one line per row, one hex digit per cell: the glyph's
 // colour, "0" for a blank cell, "." for a drawing.

@@ -1,12 +1,16 @@
 # Installs the Debian packages that ./play, ./test and the tools need, when
-# any is missing. Sourced by them; $1 is "play", "tools" or "test".
+# any is missing. Sourced by them; $1 is "play", "web", "tools" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libchafa-dev"
+# The web page (./play --web): built with emscripten, opened in the desktop's
+# browser; the tests drive Chromium through chromium-driver.
+zuh_packages_web="cmake ninja-build emscripten chromium xdg-utils"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
   clang-14 libc++-14-dev libc++abi-14-dev console-setup-linux \
-  tmux xterm fonts-dejavu-core"
+  tmux xterm fonts-dejavu-core \
+  $zuh_packages_web chromium-driver python3-selenium"
 
 # Installing and packaging: the manual pages and the checks of the installed
 # tree, of the icons and of the Debian package. "release": what

@@ -1,0 +1,51 @@
+#pragma once
+// The web page backend, for a build with emscripten and Asyncify.
+//
+//  [X] The 640x350 picture in a canvas, drawn with putImageData, only the
+//      rows that changed; the page scales it to 4:3 with crisp pixels.
+//  [X] Keys from the page's keydown events: KeyboardEvent.code as the PC
+//      key, KeyboardEvent.key as the layout's character (web_keys.h).
+//  [X] Every wait yields to the browser and wakes on a key: a waiting screen
+//      costs almost nothing, with no animation loop, even when the program
+//      polls for keys on a picture that does not change.
+//  [X] The screen's text kept in an element, row by row, for screen readers
+//      and for copying; rewritten only where the text changed.
+//  [X] The bell as a short Web Audio tone, once the browser allows sound.
+//  [ ] A page cannot close itself: the end of the program is shown by the
+//      page, which offers to start again.
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace zuh::platform {
+
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform();
+  ~WebPlatform() override;
+
+  Micros now() override;
+  void takeInput(Micros until, InputSink& sink) override;
+  void sleepUntil(Micros until) override;
+  void present(const IndexedFrame& frame) override;
+  void bell() override;
+  void shutdown() override;
+
+  // Shows the page's closing note: the program ended with `status`, or
+  // failed with `error` when it is not empty.
+  void showEnd(int status, const char* error);
+
+ private:
+  struct Page;
+  bool deliverQueued(InputSink& sink);               // true when something was delivered
+  bool lookForInput(Micros until, InputSink& sink);  // the same
+  void wait(Micros until, bool wakeOnKey);
+
+  std::unique_ptr<Page> page_;
+  double start_ = 0;                // milliseconds of the page's clock at the start
+  double yielded_ = 0;              // when the browser last had a turn
+  double lastChange_ = 0;           // when a key last arrived or the picture changed
+  bool pollsFoundNothing_ = false;  // the last look for input was a poll that found no key
+};
+
+}  // namespace zuh::platform
