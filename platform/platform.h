@@ -58,6 +58,18 @@ class Platform {
   // that arrive meanwhile are kept for the next takeInput().
   virtual void sleepUntil(Micros until) = 0;
 
+  // sleepUntil() for a backend on the host's real clock: ends early,
+  // returning true, once input has arrived, and leaves it for the next
+  // takeInput(). The default, right for a virtual clock, just sleeps.
+  virtual bool sleepUntilInput(Micros until) {
+    sleepUntil(until);
+    return false;
+  }
+
+  // How far the program may run ahead of now() to answer input at once
+  // instead of at the pace of real time. A virtual clock allows none.
+  virtual Micros inputLead() const { return 0; }
+
   // Shows a finished frame.
   virtual void present(const IndexedFrame& frame) = 0;
 

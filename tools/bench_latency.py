@@ -125,6 +125,7 @@ class Bench:
     def __init__(self, disp, settle):
         self.disp = disp
         self.settle = settle
+        self.trace = False
         self.results = {}
 
     def keycode(self, name):
@@ -164,11 +165,13 @@ class Bench:
         self.disp.sync()
         first = last_change = None
         last = before
+        changes = []
         while True:
             img = win.grab(rects)
             t = time.perf_counter()
             if img != last:
                 last, last_change = img, t
+                changes.append(1000 * (t - t0))
                 if first is None:
                     first = t
             if first is not None and t - last_change >= self.settle:
@@ -179,6 +182,8 @@ class Bench:
                 raise RuntimeError(f"{kind}: the picture did not change within {timeout} s of {key}")
         xtest.fake_input(self.disp, X.KeyRelease, code)
         self.disp.sync()
+        if self.trace:
+            print(f"{kind or '-'} {key}: changes at " + " ".join(f"{c:.1f}" for c in changes), flush=True)
         if kind:
             self.results.setdefault(kind, []).append((1000 * (first - t0), 1000 * (last_change - t0)))
 
@@ -267,6 +272,7 @@ def main():
     ap.add_argument("--settle", type=float, default=0.3,
                     help="seconds without change after which a picture counts as final")
     ap.add_argument("--seed", type=int, help="for the random gaps")
+    ap.add_argument("--trace", action="store_true", help="print the moments of every change, in ms")
     args = ap.parse_args()
     for tool in ("Xvfb",) + (("cc", "sdl2-config") if args.peer else ()):
         if not shutil.which(tool):
@@ -285,6 +291,7 @@ def main():
             peer = procs[-1]
         disp = xdisplay.Display(name)
         b = Bench(disp, args.settle)
+        b.trace = args.trace
         peer_win = Window(disp, "latency-peer") if peer else None
 
         for i in range(args.titles):

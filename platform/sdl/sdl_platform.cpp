@@ -181,6 +181,8 @@ struct SdlPlatform::Sdl {
   // its pixel format and the picture column under each window column.
   std::array<Uint32, 16> colours{};
   std::vector<int> column;
+  // Events taken from SDL while the program slept, for the next takeInput.
+  std::vector<SDL_Event> held;
 
   void show(int firstRow, int endRow, bool whole);
 };
@@ -300,6 +302,37 @@ void SdlPlatform::sleepUntil(Micros until) {
   std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
 }
 
+bool SdlPlatform::sleepUntilInput(Micros until) {
+  if (!sdl_) {
+    sleepUntil(until);
+    return false;
+  }
+  for (;;) {
+    if (holdQueued()) return true;
+    const Micros left = until - now();
+    if (left < 1000) {  // below the event wait's resolution
+      sleepUntil(until);
+      return holdQueued();
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Micros>(left / 1000, 1000 * 60))))
+      sdl_->held.push_back(e);
+  }
+}
+
+// Enough for the longest answer to a key (a screen drawn, and drawn again
+// to see that it settled) and short enough that a pause started meanwhile
+// is not noticeably longer.
+Micros SdlPlatform::inputLead() const { return 250'000; }
+
+bool SdlPlatform::holdQueued() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) sdl_->held.push_back(e);
+  return std::any_of(sdl_->held.begin(), sdl_->held.end(), [](const SDL_Event& h) {
+    return h.type == SDL_QUIT || h.type == SDL_KEYDOWN || h.type == SDL_TEXTINPUT;
+  });
+}
+
 void SdlPlatform::present(const IndexedFrame& frame) {
   if (!sdl_) return;
   int first = 0;
@@ -405,6 +438,10 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
 
 bool SdlPlatform::handleQueued(InputSink& sink) {
   bool delivered = false;
+  // Events taken while the program slept come first, in their order.
+  std::vector<SDL_Event> held;
+  held.swap(sdl_->held);
+  for (const SDL_Event& h : held) delivered |= handle(&h, sink);
   SDL_Event e;
   while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
   // A key whose text did not come with it is typed as on the US layout.

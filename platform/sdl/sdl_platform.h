@@ -9,7 +9,9 @@
 //      own layout (SDL text input) and converted to code page 866.
 //  [X] The bell: a short tone, silent when there is no audio device.
 //  [X] Closing the window, SIGINT and SIGTERM end the program like ESC.
-//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
+//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing,
+//      and a key wakes even a busy sleep, so that the program can answer it
+//      ahead of real time.
 //  [X] A frame redraws and sends to the display only the rows that changed,
 //      so a flickering caption costs a band of the window, not all of it.
 //  [ ] No clipboard, no mouse, no gamepad.
@@ -32,6 +34,8 @@ class SdlPlatform final : public Platform {
   Micros now() override;
   void takeInput(Micros until, InputSink& sink) override;
   void sleepUntil(Micros until) override;
+  bool sleepUntilInput(Micros until) override;
+  Micros inputLead() const override;
   void present(const IndexedFrame& frame) override;
   void bell() override;
   void shutdown() override;
@@ -41,6 +45,7 @@ class SdlPlatform final : public Platform {
   bool handle(const void* event, InputSink& sink);  // true when something was delivered
   bool handleQueued(InputSink& sink);               // every event waiting now; the same result
   void flushPendingKey(InputSink& sink);
+  bool holdQueued();  // takes SDL's events into the held ones; whether a key or a close request is held
   void redraw();
 
   std::unique_ptr<Sdl> sdl_;
