@@ -75,6 +75,8 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
   for (;;) {
     Micros wake = until;
     if (!settled()) wake = std::min(wake, frameStart(now_) + kFrame);
+    // A look while answering does not wait for real time to catch up.
+    if (answering_) wake = std::min(wake, platform_.now());
     platform_.takeInput(wake, counting);
     now_ = std::max(now_, platform_.now());
     advanceRaster(now_);
