@@ -125,8 +125,9 @@ void MachineClock::advanceRaster(Micros to) {
       std::uint8_t* shown = displayed_.data() + fromRow * kRowBytes;
       const std::uint8_t* read = videoMemory_.data() + fromRow * kRowBytes;
       const auto bytes = static_cast<std::size_t>((toRow - fromRow) * kRowBytes);
+      // A screen that reprints what it shows changes nothing: no copy then.
       if (!frameChanged_) frameChanged_ = std::memcmp(shown, read, bytes) != 0;
-      std::memcpy(shown, read, bytes);
+      if (frameChanged_) std::memcpy(shown, read, bytes);
     }
     rasterTime_ = segmentEnd;
     if (segmentEnd == end) {

@@ -1,6 +1,6 @@
 # Installs the Debian packages that ./play and ./test need, when any is missing.
 # Sourced by both; $1 is "play" or "test".
-zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev"
 zuh_packages_test="$zuh_packages_play libgtest-dev libgmock-dev libbenchmark-dev clang-format \
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth imagemagick python3 python3-xlib \
   clang-14 libc++-14-dev libc++abi-14-dev"

@@ -45,7 +45,6 @@ class SdlPlatform final : public Platform {
   bool handle(const void* event, InputSink& sink);  // true when something was delivered
   bool handleQueued(InputSink& sink);               // every event waiting now; the same result
   void flushPendingKey(InputSink& sink);
-  bool holdQueued();  // takes SDL's events into the held ones; whether a key or a close request is held
   void redraw();
 
   std::unique_ptr<Sdl> sdl_;
