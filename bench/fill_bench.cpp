@@ -3,6 +3,7 @@
 // alone; BM_LogoOnConsole adds the raster of the real console.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "console/console.h"
@@ -40,16 +41,31 @@ void BM_MemsetScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetScreen);
 
-// Every pixel changes on every fill: the colours take turns.
+// Every pixel changes on every fill: the colours take turns. Each fill is
+// timed beside a memset of a screen of the same size, one after the other,
+// so that the ratio (the counter vs_memset) holds on a busy machine too.
 void BM_FillWholeScreen(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   Screen s;
+  zuh::platform::IndexedFrame other{};
   int colour = 1;
+  Clock::duration filling{}, setting{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     zuh::console::floodFill(s.screen, 320, 175, colour, 15);
-    colour ^= 3;
     benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    std::memset(other.data(), colour, other.size());
+    benchmark::DoNotOptimize(other.data());
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    filling += t1 - t0;
+    setting += t2 - t1;
+    colour ^= 3;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.pixels.size()));
+  state.counters["vs_memset"] =
+      std::chrono::duration<double>(filling).count() / std::chrono::duration<double>(setting).count();
 }
 BENCHMARK(BM_FillWholeScreen);
 

@@ -258,6 +258,8 @@ class SearchQueue {
     peak_ = std::max(peak_, ++size_);
   }
 
+  const Search& front() const { return slots_[head_]; }
+
   Search pop() {
     const Search s = slots_[head_];
     head_ = (head_ + 1) & (slots_.size() - 1);
@@ -290,21 +292,48 @@ struct Run {
   bool changed;
 };
 
+// Paints p[0..n) with `fill` up to the first pixel of `border`: how many it
+// painted, and whether any of them had another colour.
+struct Painted {
+  int count;
+  bool changed;
+};
+
+Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) {
+  const void* stop = std::memchr(p, border, static_cast<std::size_t>(n));
+  const int count = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - p) : n;
+  // A run of the fill colour is rare but costs a whole look; a changed run
+  // shows at its first pixels.
+  bool changed = false;
+  for (int i = 0; i < count && !changed; ++i) changed = p[i] != fill;
+  std::memset(p, fill, static_cast<std::size_t>(count));
+  return {count, changed};
+}
+
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
-      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {
-    fillRow_.fill(fill);
-  }
+      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
+
+  // Asks the cache for the pixels that a search will look at, while the
+  // one before it runs: rows of a large fill come from the outer cache.
+  void prefetch(const Search& s) const {
+    const int y = s.row + static_cast<int>(s.direction);
+    if (y < 0 || y >= kHeight) return;
+    const ColorIndex* from = row(y) + s.first;
+    for (int i = 0; i < s.count; i += 64) __builtin_prefetch(from + i, 1);
+    __builtin_prefetch(from + s.count - 1, 1);
+  }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
   // Paints from x rightwards to the end of the run.
   Run paintRight(ColorIndex* r, int x) {
-    const void* stop = std::memchr(r + x, border_, static_cast<std::size_t>(kWidth - x));
-    const int end = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) - 1 : kWidth - 1;
-    return {end, paintSpan(r, x, end)};
+    screen_.bus().beforeVideoWrite();
+    const Painted painted = paintToBorder(r + x, kWidth - x, border_, fill_);
+    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(painted.count));
+    return {x + painted.count - 1, painted.changed};
   }
 
   // Paints from x leftwards to the start of the run.
@@ -325,7 +354,8 @@ class Filler {
   // Whether any pixel of the span had another colour than the fill.
   bool paintSpan(ColorIndex* r, int first, int last) {
     const auto n = static_cast<std::size_t>(last - first + 1);
-    const bool changed = std::memcmp(r + first, fillRow_.data(), n) != 0;
+    bool changed = false;
+    for (std::size_t i = 0; i < n && !changed; ++i) changed = r[first + i] != fill_;
     screen_.bus().beforeVideoWrite();
     std::memset(r + first, fill_, n);
     screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
@@ -336,7 +366,6 @@ class Filler {
   ColorIndex* pixels_;
   ColorIndex fill_;
   ColorIndex border_;
-  std::array<ColorIndex, kWidth> fillRow_;
 };
 
 }  // namespace
@@ -371,6 +400,7 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
 
   while (!queue.empty()) {
     const Search search = queue.pop();
+    if (!queue.empty()) filler.prefetch(queue.front());
     const Direction d = search.direction;
     const int newRow = search.row + static_cast<int>(d);
     if (newRow < 0 || newRow >= kHeight) continue;
