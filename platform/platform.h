@@ -4,7 +4,8 @@
 // this class (see headless/ for a complete backend in about a hundred lines).
 //
 // The console is single-threaded and blocking; every wait it makes goes
-// through takeInput() or sleepUntil(), so a backend whose host owns the event
+// through takeInput() or sleepUntil() (sleepUntilInput() sleeps through it
+// unless a backend overrides it), so a backend whose host owns the event
 // loop can yield there.
 #include <array>
 #include <cstdint>
