@@ -3,6 +3,7 @@
 // alone; BM_LogoOnConsole adds the raster of the real console.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -68,6 +69,36 @@ void BM_FillWholeScreen(benchmark::State& state) {
       std::chrono::duration<double>(filling).count() / std::chrono::duration<double>(setting).count();
 }
 BENCHMARK(BM_FillWholeScreen);
+
+// What painting the screen row by row costs with nothing but the C
+// library: each row's border looked for with memchr and the row painted
+// with memset, in the order in which the fill visits rows (outwards from
+// the middle, alternately up and down). A floor for BM_FillWholeScreen.
+void BM_RowsByMemchrAndMemset(benchmark::State& state) {
+  Screen s;
+  std::array<int, zuh::platform::kScreenHeight> order{};
+  int k = 0;
+  order[k++] = 175;
+  for (int d = 1; k < zuh::platform::kScreenHeight; ++d) {
+    if (175 - d >= 0) order[k++] = 175 - d;
+    if (175 + d < zuh::platform::kScreenHeight) order[k++] = 175 + d;
+  }
+  std::uint8_t colour = 1;
+  for (auto _ : state) {
+    for (int y : order) {
+      std::uint8_t* row = s.pixels.data() + y * zuh::platform::kScreenWidth;
+      const void* border = std::memchr(row, 15, zuh::platform::kScreenWidth);
+      const auto n = border ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(border) - row)
+                            : std::size_t{zuh::platform::kScreenWidth};
+      std::memset(row, colour, n);
+    }
+    colour ^= 3;
+    benchmark::DoNotOptimize(s.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.pixels.size()));
+}
+BENCHMARK(BM_RowsByMemchrAndMemset);
 
 // The three fills of the logo inside outlines drawn once.
 void BM_FillLogo(benchmark::State& state) {
