@@ -258,8 +258,6 @@ class SearchQueue {
     peak_ = std::max(peak_, ++size_);
   }
 
-  const Search& front() const { return slots_[head_]; }
-
   Search pop() {
     const Search s = slots_[head_];
     head_ = (head_ + 1) & (slots_.size() - 1);
@@ -316,16 +314,6 @@ class Filler {
       : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
-
-  // Asks the cache for the pixels that a search will look at, while the
-  // one before it runs: rows of a large fill come from the outer cache.
-  void prefetch(const Search& s) const {
-    const int y = s.row + static_cast<int>(s.direction);
-    if (y < 0 || y >= kHeight) return;
-    const ColorIndex* from = row(y) + s.first;
-    for (int i = 0; i < s.count; i += 64) __builtin_prefetch(from + i, 1);
-    __builtin_prefetch(from + s.count - 1, 1);
-  }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
   // Paints from x rightwards to the end of the run.
@@ -400,7 +388,6 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
 
   while (!queue.empty()) {
     const Search search = queue.pop();
-    if (!queue.empty()) filler.prefetch(queue.front());
     const Direction d = search.direction;
     const int newRow = search.row + static_cast<int>(d);
     if (newRow < 0 || newRow >= kHeight) continue;
