@@ -297,13 +297,17 @@ struct Painted {
   bool changed;
 };
 
+// Whether any of the n pixels is not `colour`. A pixel to be painted
+// usually differs at once; a run painted already is compared with itself
+// shifted by one, which is the C library's fast compare.
+bool differsFrom(const ColorIndex* p, std::size_t n, ColorIndex colour) {
+  return n > 0 && (p[0] != colour || std::memcmp(p, p + 1, n - 1) != 0);
+}
+
 Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) {
   const void* stop = std::memchr(p, border, static_cast<std::size_t>(n));
   const int count = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - p) : n;
-  // A run of the fill colour is rare but costs a whole look; a changed run
-  // shows at its first pixels.
-  bool changed = false;
-  for (int i = 0; i < count && !changed; ++i) changed = p[i] != fill;
+  const bool changed = differsFrom(p, static_cast<std::size_t>(count), fill);
   std::memset(p, fill, static_cast<std::size_t>(count));
   return {count, changed};
 }
@@ -342,8 +346,7 @@ class Filler {
   // Whether any pixel of the span had another colour than the fill.
   bool paintSpan(ColorIndex* r, int first, int last) {
     const auto n = static_cast<std::size_t>(last - first + 1);
-    bool changed = false;
-    for (std::size_t i = 0; i < n && !changed; ++i) changed = r[first + i] != fill_;
+    const bool changed = differsFrom(r + first, n, fill_);
     screen_.bus().beforeVideoWrite();
     std::memset(r + first, fill_, n);
     screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
