@@ -29,7 +29,8 @@ MachineClock::MachineClock(platform::Platform& platform, const platform::Indexed
       now_(platform.now()),
       rasterTime_(now_),
       dirtyUntil_(now_),
-      nextStep_(frameStart(now_) + kFrame) {}
+      nextStep_(frameStart(now_) + kFrame),
+      lead_(platform.inputLead()) {}
 
 void MachineClock::beforeVideoWrite() {
   advanceRaster(now_);
@@ -46,7 +47,11 @@ void MachineClock::keepInStep() {
   advanceRaster(now_);
   const Micros real = platform_.now();
   if (now_ > real) {
-    platform_.sleepUntil(now_);
+    if (!answering_) {
+      answering_ = platform_.sleepUntilInput(now_) && lead_ > 0;
+    } else if (now_ - real > lead_) {
+      platform_.sleepUntil(now_ - lead_);
+    }
   } else if (real - now_ > kMaxLag) {
     now_ = real;
     advanceRaster(now_);
@@ -66,15 +71,43 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
   } counting(sink);
 
   keepInStep();
+  if (answering_ && (until > now_ || sameAsLastLook())) finishAnswer();
   for (;;) {
     Micros wake = until;
     if (!settled()) wake = std::min(wake, frameStart(now_) + kFrame);
+    // A look while answering does not wait for real time to catch up.
+    if (answering_) wake = std::min(wake, platform_.now());
     platform_.takeInput(wake, counting);
     now_ = std::max(now_, platform_.now());
     advanceRaster(now_);
     nextStep_ = frameStart(now_) + kFrame;
-    if (counting.any || now_ >= until) return;
+    if (counting.any) {
+      answering_ = lead_ > 0;
+      return;
+    }
+    if (now_ >= until) return;
   }
+}
+
+bool MachineClock::sameAsLastLook() {
+  const bool same = lastLookTaken_ && lastLook_ == videoMemory_;
+  lastLook_ = videoMemory_;
+  lastLookTaken_ = true;
+  return same;
+}
+
+void MachineClock::finishAnswer() {
+  advanceRaster(now_);
+  if (!presentedCurrent_ || displayed_ != videoMemory_) {
+    displayed_ = videoMemory_;
+    platform_.present(displayed_);
+  }
+  // What the raster reads from here on is what it shows already.
+  presentedCurrent_ = true;
+  frameChanged_ = false;
+  dirtyUntil_ = rasterTime_;
+  answering_ = false;
+  lastLookTaken_ = false;
 }
 
 void MachineClock::advanceRaster(Micros to) {
@@ -92,8 +125,9 @@ void MachineClock::advanceRaster(Micros to) {
       std::uint8_t* shown = displayed_.data() + fromRow * kRowBytes;
       const std::uint8_t* read = videoMemory_.data() + fromRow * kRowBytes;
       const auto bytes = static_cast<std::size_t>((toRow - fromRow) * kRowBytes);
+      // A screen that reprints what it shows changes nothing: no copy then.
       if (!frameChanged_) frameChanged_ = std::memcmp(shown, read, bytes) != 0;
-      std::memcpy(shown, read, bytes);
+      if (frameChanged_) std::memcpy(shown, read, bytes);
     }
     rasterTime_ = segmentEnd;
     if (segmentEnd == end) {

@@ -2,8 +2,20 @@
 // The time of the machine the game was made for, and the display raster that
 // reads video memory as that time passes.
 //
-// Every console operation spends the time it took on that machine; the clock
-// keeps in step with the host's real time by sleeping off what runs ahead.
+// Every console operation spends the time it took on that machine. The one
+// rule that ties this time to the host's: the machine keeps in step with
+// real time, sleeping off what it runs ahead, except while it answers input.
+// Input that arrives ends such a sleep (on a backend that can tell), and
+// from then until the answer has settled the machine does not sleep: it
+// runs ahead of real time, by at most the platform's input lead, so the
+// answer shows at once. The answer has settled at the first look for input
+// that will wait, or that finds video memory as the look before it did;
+// that picture is presented at once, and the machine sleeps off its lead
+// in the next passes. Which operations happen, in what order and at which
+// moment of the machine's time, is the same either way: only the host's
+// time at which they happen moves. A backend on a virtual clock allows no
+// lead, and there the rule is plain keeping in step.
+//
 // The raster reads each pixel row at its own moment of a 60 Hz frame, so a
 // picture that changes faster than frames (the title caption, printed white
 // and then red on every pass) shows on screen as it did on a CRT: as flicker.
@@ -62,6 +74,9 @@ class MachineClock final : public VideoBus {
  private:
   void keepInStep();
   void advanceRaster(Micros to);
+  // The answer to input has settled: the picture goes to the screen now.
+  void finishAnswer();
+  bool sameAsLastLook();
   bool settled() const { return rasterTime_ >= dirtyUntil_ && presentedCurrent_; }
 
   platform::Platform& platform_;
@@ -75,6 +90,11 @@ class MachineClock final : public VideoBus {
   // A row read in this frame differs from the frame presented last. Each row
   // is read once a frame, so this tells whether the frame needs presenting.
   bool frameChanged_ = false;
+  const Micros lead_;
+  bool answering_ = false;
+  // Video memory at the last look for input while answering.
+  platform::IndexedFrame lastLook_{};
+  bool lastLookTaken_ = false;
 };
 
 }  // namespace zuh::console

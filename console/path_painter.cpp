@@ -290,21 +290,42 @@ struct Run {
   bool changed;
 };
 
+// Paints p[0..n) with `fill` up to the first pixel of `border`: how many it
+// painted, and whether any of them had another colour.
+struct Painted {
+  int count;
+  bool changed;
+};
+
+// Whether any of the n pixels is not `colour`. A pixel to be painted
+// usually differs at once; a run painted already is compared with itself
+// shifted by one, which is the C library's fast compare.
+bool differsFrom(const ColorIndex* p, std::size_t n, ColorIndex colour) {
+  return n > 0 && (p[0] != colour || std::memcmp(p, p + 1, n - 1) != 0);
+}
+
+Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) {
+  const void* stop = std::memchr(p, border, static_cast<std::size_t>(n));
+  const int count = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - p) : n;
+  const bool changed = differsFrom(p, static_cast<std::size_t>(count), fill);
+  std::memset(p, fill, static_cast<std::size_t>(count));
+  return {count, changed};
+}
+
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
-      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {
-    fillRow_.fill(fill);
-  }
+      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
   // Paints from x rightwards to the end of the run.
   Run paintRight(ColorIndex* r, int x) {
-    const void* stop = std::memchr(r + x, border_, static_cast<std::size_t>(kWidth - x));
-    const int end = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) - 1 : kWidth - 1;
-    return {end, paintSpan(r, x, end)};
+    screen_.bus().beforeVideoWrite();
+    const Painted painted = paintToBorder(r + x, kWidth - x, border_, fill_);
+    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(painted.count));
+    return {x + painted.count - 1, painted.changed};
   }
 
   // Paints from x leftwards to the start of the run.
@@ -325,7 +346,7 @@ class Filler {
   // Whether any pixel of the span had another colour than the fill.
   bool paintSpan(ColorIndex* r, int first, int last) {
     const auto n = static_cast<std::size_t>(last - first + 1);
-    const bool changed = std::memcmp(r + first, fillRow_.data(), n) != 0;
+    const bool changed = differsFrom(r + first, n, fill_);
     screen_.bus().beforeVideoWrite();
     std::memset(r + first, fill_, n);
     screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
@@ -336,7 +357,6 @@ class Filler {
   ColorIndex* pixels_;
   ColorIndex fill_;
   ColorIndex border_;
-  std::array<ColorIndex, kWidth> fillRow_;
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // this class (see headless/ for a complete backend in about a hundred lines).
 //
 // The console is single-threaded and blocking; every wait it makes goes
-// through takeInput() or sleepUntil(), so a backend whose host owns the event
+// through takeInput() or sleepUntil() (sleepUntilInput() sleeps through it
+// unless a backend overrides it), so a backend whose host owns the event
 // loop can yield there.
 #include <array>
 #include <cstdint>
@@ -57,6 +58,18 @@ class Platform {
   // The program is busy until `until`: wait without taking input. Events
   // that arrive meanwhile are kept for the next takeInput().
   virtual void sleepUntil(Micros until) = 0;
+
+  // sleepUntil() for a backend on the host's real clock: ends early,
+  // returning true, once input has arrived, and leaves it for the next
+  // takeInput(). The default, right for a virtual clock, just sleeps.
+  virtual bool sleepUntilInput(Micros until) {
+    sleepUntil(until);
+    return false;
+  }
+
+  // How far the program may run ahead of now() to answer input at once
+  // instead of at the pace of real time. A virtual clock allows none.
+  virtual Micros inputLead() const { return 0; }
 
   // Shows a finished frame.
   virtual void present(const IndexedFrame& frame) = 0;

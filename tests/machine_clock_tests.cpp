@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/machine_clock.h"
+#include "quiz/game.h"
+#include "quiz/question_ladder.h"
+#include "quiz/question_screen.h"
+#include "shell/help_credits.h"
 #include "shell/program_flow.h"
 #include "support/test_support.h"
 
@@ -145,6 +155,228 @@ TEST_F(MachineClockTest, SkipsAheadWhenTheHostFallsBehind) {
   platform.sleepUntil(platform.now() + 5'000'000);
   console.pollKey();
   EXPECT_GE(now(), platform.now() - kFrame);
+}
+
+// A host on a real clock that computes infinitely fast: its time passes only
+// while the program sleeps or waits, input arrives at given host times, and
+// a busy sleep ends when it does. The program may run a lead ahead of it.
+class InstantHost final : public platform::Platform {
+ public:
+  static constexpr Micros kLead = 250'000;
+  struct Finished {};  // the host's time reached endAt
+
+  void keyAt(Micros at, const platform::KeyEvent& e) { arrivals_.emplace(at, e); }
+  Micros endAt = 0;
+  // The machine's time at each look for input that took some.
+  std::vector<Micros> takes;
+  std::function<Micros()> machineTime;
+  // Every frame presented, with the host time it was presented at.
+  std::vector<std::pair<Micros, platform::IndexedFrame>> presents;
+
+  Micros now() override { return now_; }
+  void takeInput(Micros until, platform::InputSink& sink) override {
+    const Micros at = machineTime();
+    bool took = deliverDue(sink);
+    if (!took && !arrivals_.empty() && arrivals_.begin()->first <= until) {
+      passTo(arrivals_.begin()->first);
+      took = deliverDue(sink);
+    }
+    if (!took) passTo(until);
+    if (took) takes.push_back(std::max(at, now_));
+  }
+  void sleepUntil(Micros until) override { passTo(until); }
+  bool sleepUntilInput(Micros until) override {
+    if (!arrivals_.empty() && arrivals_.begin()->first <= until) {
+      passTo(arrivals_.begin()->first);
+      return true;
+    }
+    passTo(until);
+    return false;
+  }
+  Micros inputLead() const override { return kLead; }
+  void present(const platform::IndexedFrame& frame) override { presents.emplace_back(now_, frame); }
+  void bell() override {}
+  void shutdown() override {}
+
+ private:
+  void passTo(Micros t) {
+    now_ = std::max(now_, std::min(t, endAt));
+    if (now_ >= endAt) throw Finished{};
+  }
+  bool deliverDue(platform::InputSink& sink) {
+    bool any = false;
+    while (!arrivals_.empty() && arrivals_.begin()->first <= now_) {
+      sink.onKeyEvent(arrivals_.begin()->second);
+      arrivals_.erase(arrivals_.begin());
+      any = true;
+    }
+    return any;
+  }
+
+  Micros now_ = 0;
+  std::multimap<Micros, platform::KeyEvent> arrivals_;
+};
+
+// The headless backend, with the machine's time at every look recorded.
+class RecordingHeadless final : public platform::Platform {
+ public:
+  platform::HeadlessPlatform inner;
+  Micros endAt = 0;
+  std::vector<Micros> takes;
+  std::function<Micros()> machineTime;
+
+  Micros now() override { return inner.now(); }
+  void takeInput(Micros until, platform::InputSink& sink) override {
+    struct Seen final : platform::InputSink {
+      platform::InputSink& target;
+      bool any = false;
+      explicit Seen(platform::InputSink& t) : target(t) {}
+      void onKeyEvent(const platform::KeyEvent& e) override {
+        any = true;
+        target.onKeyEvent(e);
+      }
+    } seen(sink);
+    const Micros at = machineTime();
+    if (at >= endAt) throw InstantHost::Finished{};
+    inner.takeInput(std::min(until, endAt), seen);
+    if (seen.any) takes.push_back(std::max(at, inner.now()));
+  }
+  void sleepUntil(Micros until) override { inner.sleepUntil(until); }
+  void present(const platform::IndexedFrame& frame) override { inner.present(frame); }
+  void bell() override {}
+  void shutdown() override {}
+};
+
+using Body = std::function<void(console::Console&, ProgramState&)>;
+
+struct AnswerCase {
+  std::string name;
+  Body body;
+  std::vector<std::pair<Micros, platform::KeyEvent>> keys;  // the last is the one measured
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+platform::KeyEvent pc(PcKey k) { return GameFixture::key(k); }
+
+// Runs `body` until the host's time reaches `end`; returns the video memory then.
+template <typename Host>
+platform::IndexedFrame runOn(Host& host, const AnswerCase& c, Micros end) {
+  console::Console console(host);
+  ProgramState state;
+  host.machineTime = [&] { return console.clock().now(); };
+  host.endAt = end;
+  console.setGraphicsMode();
+  try {
+    c.body(console, state);
+    for (;;) console.pollKey();
+  } catch (const console::ProgramExit&) {
+  } catch (const InstantHost::Finished&) {
+  }
+  return console.screen().pixels();
+}
+
+class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+// On a host that computes at once, a key's answer is on the screen at the
+// very moment the key arrives, whatever the screen was doing; and the
+// machine takes each key at the same moment of its own time as on the
+// virtual clock, which has no lead.
+TEST_P(AnswerTest, ShowsAtOnceAndKeepsTheMachinesTimes) {
+  const auto& c = GetParam();
+  const Micros arrival = c.keys.back().first;
+  const Micros end = arrival + 3'000'000;
+
+  InstantHost host;
+  for (const auto& [at, e] : c.keys) host.keyAt(at, e);
+  const auto answer = runOn(host, c, end);
+
+  RecordingHeadless reference;
+  for (const auto& [at, e] : c.keys) reference.inner.scheduleAt(at, e);
+  const auto referenceAnswer = runOn(reference, c, end);
+  ASSERT_EQ(answer, referenceAnswer);
+
+  auto shown = std::find_if(host.presents.begin(), host.presents.end(),
+                            [&](const auto& p) { return p.first >= arrival && p.second == answer; });
+  ASSERT_NE(shown, host.presents.end()) << "the answer was never presented";
+  EXPECT_EQ(shown->first, arrival);
+
+  EXPECT_EQ(host.takes, reference.takes);
+  EXPECT_EQ(host.takes.size(), c.keys.size());
+}
+
+std::vector<AnswerCase> answerCases() {
+  using console::cp866;
+  const auto menu = [](console::Console& c, ProgramState& s) { runMainMenu(c, s); };
+  const auto help = [](console::Console& c, ProgramState& s) { runHelpScreen(c, s); };
+  const auto credits = [](console::Console& c, ProgramState& s) { runCreditsScreen(c, s); };
+  const auto program = [](console::Console& c, ProgramState& s) { runProgram(c, s); };
+  const auto line = [](console::Console& c, ProgramState&) { c.readLine(); };
+  const auto phone = [](console::Console& c, ProgramState& s) {
+    if (runPhoneCall(c, s)) runOrderingQuestion(c, s);
+  };
+  const auto ladder = [](console::Console& c, ProgramState& s) {
+    runQuestionStep(c, s, QuestionLadder[0]);
+    runQuestionStep(c, s, QuestionLadder[1]);
+  };
+  const auto phoneKeys = [](Micros pauseKey) {
+    return std::vector<std::pair<Micros, platform::KeyEvent>>{{500'000, keyForText('2')},
+                                                              {600'000, keyForText('3')},
+                                                              {700'000, pc(PcKey::Enter)},
+                                                              {pauseKey, pc(PcKey::LeftShift)}};
+  };
+  return {
+      {"MenuChoiceEarlyInAPass", menu, {{1'000'000, keyForText('2')}}},
+      {"MenuChoiceLateInAPass", menu, {{1'013'000, keyForText('2')}}},
+      {"MenuChoiceToCredits", menu, {{1'007'500, keyForText('3')}}},
+      {"EscOnHelp", help, {{1'000'000, pc(PcKey::Esc)}}},
+      {"EscOnHelpWhileItPrints", help, {{1'021'000, pc(PcKey::Esc)}}},
+      {"EscOnCredits", credits, {{1'500'000, pc(PcKey::Esc)}}},
+      {"KeyOnTheTitle", program, {{1'200'000, pc(PcKey::Space)}}},
+      {"LineInputEcho", line, {{400'000, keyForText('x')}, {900'000, keyForText('y')}}},
+      {"LineInputBackspace", line, {{400'000, keyForText('x')}, {900'000, pc(PcKey::Backspace)}}},
+      {"KeyEndingAPause", phone, phoneKeys(1'300'000)},
+      {"KeyEndingAPauseAtOnce", phone, phoneKeys(700'001)},
+      {"LadderAnswer", ladder, {{1'000'000, keyForText(QuestionLadder[0].correctKeys[0])}}},
+      {"LadderWrongAnswer", ladder, {{1'000'000, keyForText('d')}}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsOfWait, AnswerTest, ::testing::ValuesIn(answerCases()),
+                         [](const auto& param) { return param.param.name; });
+
+// A long answer runs at most the lead ahead of the host, and a pause begun
+// in it still stands on the screen for at least its whole length.
+TEST(AnswerLeadTest, LongAnswerAndPauseAfterIt) {
+  InstantHost host;
+  const Micros arrival = 1'000'000;
+  host.keyAt(arrival, keyForText('x'));
+  Micros printed = 0, printedOnMachine = 0, messageShown = 0, pauseStart = 0, pauseEnd = 0, pauseEndHost = 0;
+  const AnswerCase c{"long",
+                     [&](console::Console& con, ProgramState&) {
+                       while (con.pollKey().empty()) {
+                       }
+                       for (int i = 0; i < 5000; ++i) con.printText(console::cp866("x"), ItemEnd::Join);
+                       printed = host.now();
+                       printedOnMachine = con.clock().now();
+                       con.clearScreen();
+                       con.printText(console::cp866("Пауза"), ItemEnd::Join);
+                       messageShown = host.now();
+                       pauseStart = con.clock().now();
+                       con.pause(1);
+                       pauseEnd = con.clock().now();
+                       pauseEndHost = host.now();
+                     },
+                     {}};
+  runOn(host, c, arrival + 5'000'000);
+  // Half a second of printing or more, so the machine reaches the lead
+  // and keeps it.
+  ASSERT_GE(printedOnMachine - arrival, 500'000);
+  EXPECT_GE(printedOnMachine - printed, InstantHost::kLead);
+  EXPECT_LE(printedOnMachine - printed, InstantHost::kLead + kFrame);
+  const Micros ticks = console::timerTick(pauseEnd) - console::timerTick(pauseStart);
+  EXPECT_EQ(ticks, 18);  // one second is 18 ticks, to the tick
+  EXPECT_GE(pauseEndHost - messageShown, pauseEnd - pauseStart);
 }
 
 }  // namespace

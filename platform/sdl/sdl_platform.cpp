@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -258,6 +260,9 @@ struct SdlPlatform::Sdl {
   // its pixel format and the picture column under each window column.
   std::array<Uint32, 16> colours{};
   std::vector<int> column;
+  // Events taken from SDL while the program slept, for the next takeInput.
+  std::vector<SDL_Event> held;
+  Display* x11 = nullptr;  // the X connection, when the window is on X
 
   void show(int firstRow, int endRow, bool whole);
 };
@@ -371,6 +376,10 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   // that changed.
   if (!SDL_GetWindowSurface(sdl_->window))
     throw std::runtime_error(std::string("SDL could not draw in the window: ") + SDL_GetError());
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(sdl_->window, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    sdl_->x11 = wm.info.x11.display;
   SDL_StartTextInput();
   redraw();
 }
@@ -393,6 +402,51 @@ Micros SdlPlatform::now() {
 void SdlPlatform::sleepUntil(Micros until) {
   std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
 }
+
+bool SdlPlatform::sleepUntilInput(Micros until) {
+  if (!sdl_) {
+    sleepUntil(until);
+    return false;
+  }
+  const auto isInput = [](const SDL_Event& e) {
+    return e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT;
+  };
+  const auto holdQueued = [&] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) sdl_->held.push_back(e);
+    return std::any_of(sdl_->held.begin(), sdl_->held.end(), isInput);
+  };
+  if (std::any_of(sdl_->held.begin(), sdl_->held.end(), isInput)) return true;
+  for (;;) {
+    const Micros left = until - now();
+    if (left <= 0) return false;
+    // Whole milliseconds, rounded up: the clock wakes once and is at most
+    // a millisecond behind.
+    const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
+    if (Display* x = sdl_->x11) {
+      // On X the wait is a poll of the connection: SDL's own event wait
+      // asks the server's queue a dozen times a sleep, which a waiting
+      // screen that sleeps every frame would feel. Events that Xlib has
+      // read already are not on the connection any more.
+      if (XQLength(x) == 0) {
+        pollfd connection{ConnectionNumber(x), POLLIN, 0};
+        if (::poll(&connection, 1, ms) <= 0) return false;
+      }
+      if (holdQueued()) return true;
+      continue;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, ms)) return false;
+    // Kept for the next takeInput, which also takes what came with it.
+    sdl_->held.push_back(e);
+    if (isInput(e)) return true;
+  }
+}
+
+// Enough for the longest answer to a key (a screen drawn, and drawn again
+// to see that it settled) and short enough that a pause started meanwhile
+// is not noticeably longer.
+Micros SdlPlatform::inputLead() const { return 250'000; }
 
 void SdlPlatform::present(const IndexedFrame& frame) {
   if (!sdl_) return;
@@ -508,6 +562,10 @@ bool SdlPlatform::handle(const void* raw, InputSink& sink) {
 
 bool SdlPlatform::handleQueued(InputSink& sink) {
   bool delivered = false;
+  // Events taken while the program slept come first, in their order.
+  std::vector<SDL_Event> held;
+  held.swap(sdl_->held);
+  for (const SDL_Event& h : held) delivered |= handle(&h, sink);
   SDL_Event e;
   while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
   // A key whose text did not come with it is typed as on the US layout.

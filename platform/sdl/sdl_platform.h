@@ -13,7 +13,9 @@
 //      status 0 whatever the game was waiting in.
 //  [X] No display: the constructor throws instead of falling back to a
 //      driver that draws into memory, unless SDL_VIDEODRIVER names it.
-//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing.
+//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing,
+//      and a key wakes even a busy sleep, so that the program can answer it
+//      ahead of real time.
 //  [X] A frame redraws and sends to the display only the rows that changed,
 //      so a flickering caption costs a band of the window, not all of it.
 //  [X] An icon for the title bar and the desktop's window switcher.
@@ -48,6 +50,8 @@ class SdlPlatform final : public Platform {
   Micros now() override;
   void takeInput(Micros until, InputSink& sink) override;
   void sleepUntil(Micros until) override;
+  bool sleepUntilInput(Micros until) override;
+  Micros inputLead() const override;
   void present(const IndexedFrame& frame) override;
   void bell() override;
   void shutdown() override;
