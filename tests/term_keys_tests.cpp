@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,11 @@ constexpr KeyEvent press(int character, int scan) {
 }
 
 std::string describe(const std::vector<KeyEvent>& events) {
-  std::string s;
+  std::ostringstream s;
   for (const KeyEvent& e : events)
-    s += "{" + std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.character) + " 0x" +
-         std::to_string(e.scanCode) + "}";
-  return s;
+    s << '{' << static_cast<int>(e.kind) << ' ' << int{e.character} << " 0x" << std::hex << int{e.scanCode}
+      << std::dec << '}';
+  return s.str();
 }
 
 // Every byte sequence below arrives in one read, then waits out the timeout.
