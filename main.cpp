@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/console.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game_icon.h"
 #include "shell/program_flow.h"
@@ -11,14 +10,9 @@
 int main() {
   try {
     zuh::platform::SdlPlatform platform("zuhquiz", {zuh::kGameIconSize, zuh::kGameIconRgba});
-    zuh::console::Console console(platform);
-    zuh::ProgramState state;
-    try {
-      zuh::runProgram(console, state);
-    } catch (const zuh::console::ProgramExit& exit) {
-      platform.shutdown();
-      return exit.status;
-    }
+    const int status = zuh::runProgramToItsEnd(platform);
+    platform.shutdown();
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz: %s\n", e.what());
     return 1;

@@ -6,7 +6,6 @@
 #include <exception>
 #include <string_view>
 
-#include "console/console.h"
 #include "platform/term/term_platform.h"
 #include "shell/program_flow.h"
 #include "shell/version.h"
@@ -49,14 +48,9 @@ int main(int argc, char** argv) {
   }
   try {
     zuh::platform::TermPlatform platform(STDIN_FILENO, STDOUT_FILENO, options);
-    zuh::console::Console console(platform);
-    zuh::ProgramState state;
-    try {
-      zuh::runProgram(console, state);
-    } catch (const zuh::console::ProgramExit& exit) {
-      platform.shutdown();
-      return exit.status;
-    }
+    const int status = zuh::runProgramToItsEnd(platform);
+    platform.shutdown();
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
     return 1;

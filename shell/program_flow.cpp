@@ -18,6 +18,16 @@ void runProgram(console::Console& console, ProgramState& state) {
   runMainMenu(console, state);
 }
 
+int runProgramToItsEnd(platform::Platform& platform) {
+  console::Console console(platform);
+  ProgramState state;
+  try {
+    runProgram(console, state);
+  } catch (const console::ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
 void runMainMenu(console::Console& console, ProgramState& state) {
   static constexpr auto kEsc = cp866("\x1b");
   for (;;) {

@@ -16,6 +16,7 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#include "platform/utf8.h"
 
 namespace zuh::platform {
 namespace {
@@ -61,24 +62,6 @@ void onCrashSignal(int number) {
   }
   std::signal(number, SIG_DFL);
   std::raise(number);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The nearest of the colours in `present` (bit i: colour i), so that a cell
