@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/font8x14.h"
@@ -208,6 +210,51 @@ TEST(TermPlatform, KeysSignalsAndHangUpReachTheSink) {
   pty.hangUp();
   term.takeInput(term.now() + 1'000'000, sink);
   EXPECT_EQ(sink.events, kQuit);
+}
+
+struct WakeCase {
+  const char* name;
+  std::function<void(Pty&)> arrive;  // done 30 ms into the sleep
+  bool ends;                         // the sleep ends early
+  std::vector<KeyEvent> expected;    // then handed over by a takeInput that does not wait
+};
+
+// What ends a long sleep and is delivered at once by the next look; a resize
+// or nothing at all lets it run to its end.
+TEST(TermPlatform, SleepUntilInputEndsOnAKeyAndKeepsItForTakeInput) {
+  const WakeCase cases[] = {
+      {"a key", [](Pty& p) { p.type("b"); }, true, {{KeyEvent::Kind::Press, 'b', 0x30}}},
+      {"a sequence", [](Pty& p) { p.type("\x1B[A"); }, true, {{KeyEvent::Kind::Press, 0, 0x48}}},
+      // Ends only once the Esc can no longer begin a sequence.
+      {"a lone Esc", [](Pty& p) { p.type("\x1B"); }, true, {{KeyEvent::Kind::Press, 27, 0x01}}},
+      {"SIGTERM", [](Pty&) { kill(getpid(), SIGTERM); }, true, kQuit},
+      {"a hang-up", [](Pty& p) { p.hangUp(); }, true, kQuit},
+      {"a resize", [](Pty&) { kill(getpid(), SIGWINCH); }, false, {}},
+      {"nothing", [](Pty&) {}, false, {}},
+  };
+  for (const WakeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    TermPlatform term(pty.slave(), pty.slave(), {});
+    const Micros length = c.ends ? 10'000'000 : 300'000;
+    const Micros start = term.now();
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      c.arrive(pty);
+    });
+    const bool ended = term.sleepUntilInput(start + length);
+    const Micros slept = term.now() - start;
+    other.join();
+    EXPECT_EQ(ended, c.ends);
+    if (c.ends) {
+      EXPECT_LT(slept, length / 2);
+    } else {
+      EXPECT_GE(slept, length);
+    }
+    Recorder sink;
+    term.takeInput(term.now(), sink);
+    EXPECT_EQ(sink.events, c.expected);
+  }
 }
 
 TEST(TermPlatform, OnlyOneTerminalAtATimeAndOnlyATerminal) {

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -251,6 +252,36 @@ void TermPlatform::sleepUntil(Micros until) {
   }
 }
 
+// A sleep that a key ends. Bytes are decoded as they come, with the time
+// they came, so a lone Esc ends the sleep only once it cannot be the start
+// of a sequence any more; a signal that ends the program ends it too.
+bool TermPlatform::sleepUntilInput(Micros until) {
+  if (!active_) {
+    sleepUntil(until);
+    return false;
+  }
+  for (;;) {
+    decodeArrived(decoded_);
+    decoder_.expire(now(), decoded_);
+    if (!decoded_.empty() || quitPending_) return true;
+    const Micros t = now();
+    if (t >= until) return false;
+    const Micros left = std::max<Micros>(0, std::min(until, decoder_.deadline()) - t);
+    pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
+    const timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
+    if (ppoll(fds, 2, &wait, nullptr) <= 0) continue;
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) readArrived();
+    if (fds[0].revents & POLLIN) {
+      bool delivered = false;
+      handleSignals(nullptr, delivered);
+    }
+  }
+}
+
+// As long as the window's: a whole answer shows at once, and a key that
+// comes at a busy moment still finds the machine near real time.
+Micros TermPlatform::inputLead() const { return 250'000; }
+
 void TermPlatform::write(const std::string& bytes) {
   std::size_t done = 0;
   while (!outputDead_ && done < bytes.size()) {
@@ -434,17 +465,22 @@ void TermPlatform::readArrived() {
   }
 }
 
+void TermPlatform::decodeArrived(std::vector<KeyEvent>& events) {
+  for (const Arrived& a : arrived_) {
+    decoder_.expire(a.at, events);
+    decoder_.feed(a.bytes, a.at, events);
+  }
+  arrived_.clear();
+}
+
 void TermPlatform::takeInput(Micros until, InputSink& sink) {
   if (!active_) return;
   for (;;) {
     pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
     if (poll(fds, 2, 0) > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readArrived();
-    std::vector<KeyEvent> events;
-    for (const Arrived& a : arrived_) {
-      decoder_.expire(a.at, events);
-      decoder_.feed(a.bytes, a.at, events);
-    }
-    arrived_.clear();
+    std::vector<KeyEvent> events = std::move(decoded_);
+    decoded_.clear();
+    decodeArrived(events);
     decoder_.expire(now(), events);
     bool delivered = !events.empty();
     for (const KeyEvent& e : events) sink.onKeyEvent(e);

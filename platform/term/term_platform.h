@@ -47,6 +47,8 @@ class TermPlatform final : public Platform {
   Micros now() override;
   void takeInput(Micros until, InputSink& sink) override;
   void sleepUntil(Micros until) override;
+  bool sleepUntilInput(Micros until) override;
+  Micros inputLead() const override;
   void present(const IndexedFrame& frame) override;
   void bell() override;
   void shutdown() override;
@@ -65,6 +67,7 @@ class TermPlatform final : public Platform {
 
   void handleSignals(InputSink* sink, bool& delivered);
   void readArrived();
+  void decodeArrived(std::vector<KeyEvent>& events);
   void querySize();
   bool textOfCell(const IndexedFrame& frame, int row, int column);
   void render();
@@ -84,7 +87,8 @@ class TermPlatform final : public Platform {
     std::string bytes;
     Micros at;
   };
-  std::vector<Arrived> arrived_;  // read while the program was busy, not decoded yet
+  std::vector<Arrived> arrived_;   // read while the program was busy, not decoded yet
+  std::vector<KeyEvent> decoded_;  // keys that ended a sleep, for the next takeInput
 
   ScreenReader reader_;
   IndexedFrame frame_{};

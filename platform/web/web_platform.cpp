@@ -34,6 +34,8 @@ EM_JS(int, zuh_page_take_key, (char* code, int codeSize, char* key, int keySize)
   return e.mods;
 });
 
+EM_JS(int, zuh_page_keys_waiting, (), { return Module.zuh.keys.length; });
+
 EM_JS(void, zuh_page_draw, (const unsigned char* rgba, int firstRow, int rows), {
   Module.zuh.draw(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 4 * rows), 640, rows), firstRow);
 });
@@ -143,12 +145,33 @@ void WebPlatform::wait(Micros until, bool wakeOnKey) {
   yielded_ = emscripten_get_now();
 }
 
+bool WebPlatform::idle() const {
+  return pollsFoundNothing_ && emscripten_get_now() - lastChange_ >= kIdleAfterMs;
+}
+
 void WebPlatform::sleepUntil(Micros until) {
-  if (pollsFoundNothing_ && emscripten_get_now() - lastChange_ >= kIdleAfterMs)
+  if (idle())
     wait(std::max(until, now() + kIdleStep), true);
   else
     wait(until, false);
 }
+
+// The same sleep, ended by a key as a look for input is.
+bool WebPlatform::sleepUntilInput(Micros until) {
+  if (zuh_page_keys_waiting() > 0) return true;
+  if (idle()) {
+    wait(std::max(until, now() + kIdleStep), true);
+    return zuh_page_keys_waiting() > 0;
+  }
+  while (until > now()) {
+    wait(until, true);
+    if (zuh_page_keys_waiting() > 0) return true;
+  }
+  return false;
+}
+
+// As long as the window's: the whole answer is drawn before the page paints.
+Micros WebPlatform::inputLead() const { return 250'000; }
 
 bool WebPlatform::deliverQueued(InputSink& sink) {
   bool delivered = false;

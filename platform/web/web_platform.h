@@ -27,6 +27,8 @@ class WebPlatform final : public Platform {
   Micros now() override;
   void takeInput(Micros until, InputSink& sink) override;
   void sleepUntil(Micros until) override;
+  bool sleepUntilInput(Micros until) override;
+  Micros inputLead() const override;
   void present(const IndexedFrame& frame) override;
   void bell() override;
   void shutdown() override;
@@ -40,6 +42,7 @@ class WebPlatform final : public Platform {
   bool deliverQueued(InputSink& sink);               // true when something was delivered
   bool lookForInput(Micros until, InputSink& sink);  // the same
   void wait(Micros until, bool wakeOnKey);
+  bool idle() const;
 
   std::unique_ptr<Page> page_;
   double start_ = 0;                // milliseconds of the page's clock at the start

@@ -429,6 +429,29 @@ def wait_until(page, script, what):
         time.sleep(0.05)
 
 
+def check_whole_answer(page):
+    """A key on the menu ends its sleep and the help is drawn whole before the page paints: the text
+    layer as it stands at the first turn the game gives the browser after the key is the help itself.
+    Leaves the menu on the screen."""
+    page.driver.execute_script(
+        "window.turns = []; window.turnAtKey = -1;"
+        "const rows = () => Array.from(document.getElementById('text').children, r => r.textContent).join('\\n');"
+        "const wait = Module.zuh.wait;"
+        "Module.zuh.wait = (ms, wakeOnKey) => { turns.push(rows()); return wait(ms, wakeOnKey); };"
+        # Before the page's own listener, which may run the whole answer.
+        "window.addEventListener('keydown', () => { turnAtKey = turns.length; }, {once: true, capture: true});"
+        "window.textRows = rows;")
+    time.sleep(0.5)  # the menu's polls give many turns
+    page.press("2")
+    wait_until(page, "textRows().includes('Выбирайте')", "the help's text after 2 on the menu")
+    time.sleep(1.0)
+    first, settled = page.driver.execute_script("return [turns[turnAtKey], textRows()]")
+    if first != settled:
+        raise Failure(f"the page was given a turn before the help was drawn whole; it showed:\n{first}")
+    page.press("Esc")
+    wait_until(page, "textRows().includes('1 - ИГРАТЬ')", "the menu after Esc on the help")
+
+
 def check_page(page, args):
     """What the page does beyond the picture: focus, keys kept from the browser, full screen, the text
     layer, the closing note and starting again."""
@@ -465,6 +488,7 @@ def check_page(page, args):
         wait_until(page, "!!document.fullscreenElement", f"full screen after {what}")
         toggle()
         wait_until(page, "!document.fullscreenElement", f"leaving full screen after {what}")
+    check_whole_answer(page)
     page.press("Esc")
     state = wait_for_end(page)
     if state["status"] != 0 or not state["noteShown"]:
@@ -486,7 +510,7 @@ def check_page(page, args):
     wait_until(page, "Module.zuh.tonesPlayed === 1", "the bell's tone")
     wait_until(page, "Module.zuh.audio.state === 'suspended'", "the sound's sleep after the bell")
     print(f"web page: ok: focus on load, the caption's text steady, keys kept from the browser, the text layer, full screen by Alt+Enter and "
-          f"by a double click, the closing note, starting again by a key and by a click, the bell "
+          f"by a double click, the help drawn whole before the page paints, the closing note, starting again by a key and by a click, the bell "
           f"({time.monotonic() - started:.1f} s)", flush=True)
 
 
