@@ -41,6 +41,8 @@ import time
 import zlib
 from pathlib import Path
 
+from indexed_png import NotAnIndexedPng, read_indexed_png
+
 try:
     from Xlib import XK, X, display, error, protocol
 except ImportError:
@@ -94,46 +96,14 @@ def keysym(name):
 
 def read_png(path):
     """A paletted PNG as the replay runner writes it: (width, height, rows of 0xRRGGBB)."""
-    data = Path(path).read_bytes()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure(f"{path}: not a PNG")
-    pos, idat, header, palette = 8, b"", None, []
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [int.from_bytes(body[i:i + 3], "big") for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type != 3 or interlace:
-        raise Failure(f"{path}: not an 8-bit paletted PNG")
-    raw = zlib.decompress(idat)
-    rows, prior = [], bytearray(width)
-    for y in range(height):
-        start = y * (width + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + width])
-        for x in range(width):
-            left = line[x - 1] if x else 0
-            up, up_left = prior[x], (prior[x - 1] if x else 0)
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
+    try:
+        width, height, rows, palette = read_indexed_png(path)
+    except NotAnIndexedPng as e:
+        raise Failure(str(e)) from None
+    for line in rows:
         if max(line) >= len(palette):
             raise Failure(f"{path}: a pixel outside the palette")
-        rows.append([palette[i] for i in line])
-        prior = line
-    return width, height, rows
+    return width, height, [[palette[i] for i in line] for line in rows]
 
 
 def write_rgb_png(path, width, height, rgb_rows):

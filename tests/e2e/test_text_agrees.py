@@ -22,49 +22,13 @@ import unittest
 import zlib
 from pathlib import Path
 
+from indexed_png import read_indexed_png
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 COLUMNS, ROWS, CELL_W, CELL_H = 80, 25, 8, 14
 DRAWING = "\u2593"
 EXHAUSTED = 3  # the runner's status when the script ran out first
-
-
-def read_indexed_png(path):
-    """A paletted PNG as the runner writes it: (width, height, rows of colour indices)."""
-    data = Path(path).read_bytes()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour_type, _, _, interlace = header
-    assert depth == 8 and colour_type == 3 and not interlace, f"{path}: not an 8-bit paletted PNG"
-    raw = zlib.decompress(idat)
-    rows, prior = [], bytearray(width)
-    for y in range(height):
-        start = y * (width + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + width])
-        for x in range(width):
-            left = line[x - 1] if x else 0
-            up, up_left = prior[x], (prior[x - 1] if x else 0)
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append(bytes(line))
-        prior = line
-    return width, height, rows
 
 
 def code_points():
@@ -103,7 +67,7 @@ def bitmap_of(cell):
 
 class Font:
     def __init__(self, sheet_png):
-        width, _, rows = read_indexed_png(sheet_png)
+        width, _, rows, _ = read_indexed_png(sheet_png)
         per_row = width // CELL_W
         self.bitmaps = [bitmap_of(cell_of(rows, b // per_row, b % per_row)) for b in range(256)]
         self.lowest = {}
@@ -190,7 +154,7 @@ def words_of_row(font, cells):
 
 def disagreements(png, text, colours, font, page):
     """Every cell where the text layers and the picture disagree, as messages."""
-    _, _, rows = read_indexed_png(png)
+    _, _, rows, _ = read_indexed_png(png)
     lines, colour_lines = text.split("\n"), colours.split("\n")
     wrong = []
     if lines[-1] != "" or colour_lines[-1] != "":
