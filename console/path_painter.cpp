@@ -250,8 +250,8 @@ class SearchQueue {
   std::size_t peak() const { return peak_; }
 
   void push(int row, int first, int count, Direction direction) {
-    if (size_ == maxPending_) throw FatalError(kOutOfMemory);
-    if (size_ == slots_.size()) grow();
+    // One test per push: full means the ring must grow or the limit is hit.
+    if (size_ == full_) growOrFail();
     slots_[(head_ + size_) & (slots_.size() - 1)] = {static_cast<std::int16_t>(row),
                                                      static_cast<std::int16_t>(first),
                                                      static_cast<std::int16_t>(count), direction};
@@ -266,7 +266,8 @@ class SearchQueue {
   }
 
  private:
-  void grow() {
+  void growOrFail() {
+    if (size_ == maxPending_) throw FatalError(kOutOfMemory);
     std::vector<Search> bigger;
     try {
       bigger.resize(std::max<std::size_t>(64, slots_.size() * 2));
@@ -276,6 +277,7 @@ class SearchQueue {
     for (std::size_t i = 0; i < size_; ++i) bigger[i] = slots_[(head_ + i) & (slots_.size() - 1)];
     slots_.swap(bigger);
     head_ = 0;
+    full_ = std::min(slots_.size(), maxPending_);
   }
 
   std::vector<Search> slots_;  // a power of two long
@@ -283,6 +285,7 @@ class SearchQueue {
   std::size_t size_ = 0;
   std::size_t peak_ = 0;
   std::size_t maxPending_;
+  std::size_t full_ = 0;  // the ring's length or the limit, whichever is less
 };
 
 struct Run {
@@ -330,15 +333,16 @@ class Filler {
 
   // Paints from x leftwards to the start of the run.
   Run paintLeft(ColorIndex* r, int x) {
-    int start = x;
-    while (start > 0 && r[start - 1] != border_) --start;
+    // The C library's backward search: a pixel loop here cost as much as
+    // a tenth of a memset of the screen on a seed in the middle of a row.
+    const void* stop = memrchr(r, border_, static_cast<std::size_t>(x) + 1);
+    const int start = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) + 1 : 0;
     return {start, paintSpan(r, start, x)};
   }
 
-  // The first open column from x to last, or none.
-  std::optional<int> skipBorder(const ColorIndex* r, int x, int last) const {
+  // The first open column from x to last, or last + 1 when there is none.
+  int skipBorder(const ColorIndex* r, int x, int last) const {
     while (x <= last && r[x] == border_) ++x;
-    if (x > last) return std::nullopt;
     return x;
   }
 
@@ -397,25 +401,25 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
     ColorIndex* r = filler.row(newRow);
     const int last = search.first + search.count - 1;
 
-    const auto s = filler.skipBorder(r, search.first, last);
-    if (!s) continue;
-    const Run right = filler.paintRight(r, *s);
-    int l = *s;
+    const int s = filler.skipBorder(r, search.first, last);
+    if (s > last) continue;
+    const Run right = filler.paintRight(r, s);
+    int l = s;
     bool leftChanged = false;
-    if (*s > 0 && filler.open(r, *s - 1)) {
-      const Run left = filler.paintLeft(r, *s - 1);
+    if (s > 0 && filler.open(r, s - 1)) {
+      const Run left = filler.paintLeft(r, s - 1);
       l = left.end;
       leftChanged = left.changed;
     }
-    if (leftChanged && *s - l > 1) queue.push(newRow, l, *s - l, opposite(d));
+    if (leftChanged && s - l > 1) queue.push(newRow, l, s - l, opposite(d));
     if (leftChanged || right.changed) queue.push(newRow, l, right.end - l + 1, d);
 
     int end = right.end;
     while (end < last) {
-      const auto next = filler.skipBorder(r, end + 1, last);
-      if (!next) break;  // the search ends; its last run lies inside it
-      const Run run = filler.paintRight(r, *next);
-      if (run.changed) queue.push(newRow, *next, run.end - *next + 1, d);
+      const int next = filler.skipBorder(r, end + 1, last);
+      if (next > last) break;  // the search ends; its last run lies inside it
+      const Run run = filler.paintRight(r, next);
+      if (run.changed) queue.push(newRow, next, run.end - next + 1, d);
       end = run.end;
     }
     if (end >= last + 2) queue.push(newRow, last + 2, end - (last + 2) + 1, opposite(d));
