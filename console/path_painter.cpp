@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -238,6 +239,7 @@ struct Search {
   std::int16_t first;
   std::int16_t count;
   Direction direction;
+  std::int8_t padding;  // named, so that a Search is 8 bytes with no bits undefined
 };
 
 // The pending searches, oldest first, in a ring that grows as needed: its
@@ -252,9 +254,12 @@ class SearchQueue {
   void push(int row, int first, int count, Direction direction) {
     // One test per push: full means the ring must grow or the limit is hit.
     if (size_ == full_) growOrFail();
-    slots_[(head_ + size_) & (slots_.size() - 1)] = {static_cast<std::int16_t>(row),
-                                                     static_cast<std::int16_t>(first),
-                                                     static_cast<std::int16_t>(count), direction};
+    // Stored as one 8-byte word: pop loads it as one, and a load that spans
+    // four smaller stores still in flight cannot take their data and waits.
+    const auto word =
+        std::bit_cast<std::uint64_t>(Search{static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
+                                            static_cast<std::int16_t>(count), direction, 0});
+    std::memcpy(&slots_[(head_ + size_) & (slots_.size() - 1)], &word, sizeof word);
     peak_ = std::max(peak_, ++size_);
   }
 
@@ -318,16 +323,16 @@ Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) 
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
-      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
+      : bus_(screen.bus()), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
   // Paints from x rightwards to the end of the run.
   Run paintRight(ColorIndex* r, int x) {
-    screen_.bus().beforeVideoWrite();
+    bus_.beforeVideoWrite();
     const Painted painted = paintToBorder(r + x, kWidth - x, border_, fill_);
-    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(painted.count));
+    bus_.spend(cost::kPixelRun * static_cast<Micros>(painted.count));
     return {x + painted.count - 1, painted.changed};
   }
 
@@ -351,13 +356,13 @@ class Filler {
   bool paintSpan(ColorIndex* r, int first, int last) {
     const auto n = static_cast<std::size_t>(last - first + 1);
     const bool changed = differsFrom(r + first, n, fill_);
-    screen_.bus().beforeVideoWrite();
+    bus_.beforeVideoWrite();
     std::memset(r + first, fill_, n);
-    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
+    bus_.spend(cost::kPixelRun * static_cast<Micros>(n));
     return changed;
   }
 
-  TextScreen& screen_;
+  VideoBus& bus_;
   ColorIndex* pixels_;
   ColorIndex fill_;
   ColorIndex border_;
