@@ -244,9 +244,13 @@ struct Search {
 
 // The pending searches, oldest first, in a ring that grows as needed: its
 // memory follows the most searches pending at once, not the region's size.
+// The ring's memory is held outside the queue: a queue whose address never
+// leaves the fill keeps its counters in registers across the C library's
+// calls, where they were reloaded and stored around each.
 class SearchQueue {
  public:
-  explicit SearchQueue(std::size_t maxPending) : maxPending_(maxPending) {}
+  SearchQueue(std::vector<Search>& memory, std::size_t maxPending)
+      : memory_(memory), maxPending_(maxPending) {}
 
   bool empty() const { return size_ == 0; }
   std::size_t peak() const { return peak_; }
@@ -259,13 +263,13 @@ class SearchQueue {
     const auto word =
         std::bit_cast<std::uint64_t>(Search{static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
                                             static_cast<std::int16_t>(count), direction, 0});
-    std::memcpy(&slots_[(head_ + size_) & (slots_.size() - 1)], &word, sizeof word);
+    std::memcpy(&slots_[(head_ + size_) & mask_], &word, sizeof word);
     peak_ = std::max(peak_, ++size_);
   }
 
   Search pop() {
     const Search s = slots_[head_];
-    head_ = (head_ + 1) & (slots_.size() - 1);
+    head_ = (head_ + 1) & mask_;
     --size_;
     return s;
   }
@@ -273,19 +277,29 @@ class SearchQueue {
  private:
   void growOrFail() {
     if (size_ == maxPending_) throw FatalError(kOutOfMemory);
+    slots_ = grown(memory_, slots_, mask_, head_, size_);
+    mask_ = memory_.size() - 1;
+    head_ = 0;
+    full_ = std::min(memory_.size(), maxPending_);
+  }
+
+  // The ring twice as long (64 at first), its searches moved to the front.
+  static Search* grown(std::vector<Search>& memory, const Search* slots, std::size_t mask, std::size_t head,
+                       std::size_t size) {
     std::vector<Search> bigger;
     try {
-      bigger.resize(std::max<std::size_t>(64, slots_.size() * 2));
+      bigger.resize(std::max<std::size_t>(64, memory.size() * 2));
     } catch (const std::bad_alloc&) {
       throw FatalError(kOutOfMemory);
     }
-    for (std::size_t i = 0; i < size_; ++i) bigger[i] = slots_[(head_ + i) & (slots_.size() - 1)];
-    slots_.swap(bigger);
-    head_ = 0;
-    full_ = std::min(slots_.size(), maxPending_);
+    for (std::size_t i = 0; i < size; ++i) bigger[i] = slots[(head + i) & mask];
+    memory.swap(bigger);
+    return memory.data();
   }
 
-  std::vector<Search> slots_;  // a power of two long
+  std::vector<Search>& memory_;  // a power of two long
+  Search* slots_ = nullptr;      // memory_'s data
+  std::size_t mask_ = 0;         // its length less one
   std::size_t head_ = 0;
   std::size_t size_ = 0;
   std::size_t peak_ = 0;
@@ -391,7 +405,8 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   ColorIndex* seedRow = filler.row(y);
   if (!filler.open(seedRow, x)) return {};
 
-  SearchQueue queue(limits.maxPending);
+  std::vector<Search> queueMemory;
+  SearchQueue queue(queueMemory, limits.maxPending);
   const int seedEnd = filler.paintRight(seedRow, x).end;
   int seedStart = x;
   if (x > 0 && filler.open(seedRow, x - 1)) seedStart = filler.paintLeft(seedRow, x - 1).end;
