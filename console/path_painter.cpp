@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,6 +19,7 @@ constexpr int kWidth = platform::kScreenWidth;
 constexpr int kHeight = platform::kScreenHeight;
 
 [[noreturn]] void illegalFunctionCall() { throw FatalError(kIllegalFunctionCall); }
+[[noreturn]] void outOfMemory() { throw FatalError(kOutOfMemory); }
 
 bool onScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
@@ -239,8 +239,22 @@ struct Search {
   std::int16_t first;
   std::int16_t count;
   Direction direction;
-  std::int8_t padding;  // named, so that a Search is 8 bytes with no bits undefined
 };
+
+// A search packed in one 8-byte word: the ring stores and loads it whole,
+// since a load that spans several smaller stores still in flight cannot
+// take their data and waits for them.
+using PackedSearch = std::uint64_t;
+
+PackedSearch pack(int row, int first, int count, Direction direction) {
+  auto field = [](int v, int at) { return PackedSearch{static_cast<std::uint16_t>(v)} << at; };
+  return field(row, 0) | field(first, 16) | field(count, 32) | field(static_cast<int>(direction), 48);
+}
+
+Search unpack(PackedSearch w) {
+  auto field = [w](int at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(w >> at)); };
+  return {field(0), field(16), field(32), static_cast<Direction>(field(48))};
+}
 
 // The pending searches, oldest first, in a ring that grows as needed: its
 // memory follows the most searches pending at once, not the region's size.
@@ -249,7 +263,7 @@ struct Search {
 // calls, where they were reloaded and stored around each.
 class SearchQueue {
  public:
-  SearchQueue(std::vector<Search>& memory, std::size_t maxPending)
+  SearchQueue(std::vector<PackedSearch>& memory, std::size_t maxPending)
       : memory_(memory), maxPending_(maxPending) {}
 
   bool empty() const { return size_ == 0; }
@@ -258,17 +272,12 @@ class SearchQueue {
   void push(int row, int first, int count, Direction direction) {
     // One test per push: full means the ring must grow or the limit is hit.
     if (size_ == full_) growOrFail();
-    // Stored as one 8-byte word: pop loads it as one, and a load that spans
-    // four smaller stores still in flight cannot take their data and waits.
-    const auto word =
-        std::bit_cast<std::uint64_t>(Search{static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
-                                            static_cast<std::int16_t>(count), direction, 0});
-    std::memcpy(&slots_[(head_ + size_) & mask_], &word, sizeof word);
+    slots_[(head_ + size_) & mask_] = pack(row, first, count, direction);
     peak_ = std::max(peak_, ++size_);
   }
 
   Search pop() {
-    const Search s = slots_[head_];
+    const Search s = unpack(slots_[head_]);
     head_ = (head_ + 1) & mask_;
     --size_;
     return s;
@@ -276,7 +285,7 @@ class SearchQueue {
 
  private:
   void growOrFail() {
-    if (size_ == maxPending_) throw FatalError(kOutOfMemory);
+    if (size_ == maxPending_) outOfMemory();
     slots_ = grown(memory_, slots_, mask_, head_, size_);
     mask_ = memory_.size() - 1;
     head_ = 0;
@@ -284,22 +293,23 @@ class SearchQueue {
   }
 
   // The ring twice as long (64 at first), its searches moved to the front.
-  static Search* grown(std::vector<Search>& memory, const Search* slots, std::size_t mask, std::size_t head,
-                       std::size_t size) {
-    std::vector<Search> bigger;
+  // Kept out of line, so that push stays small enough to be inlined.
+  [[gnu::noinline]] static PackedSearch* grown(std::vector<PackedSearch>& memory, const PackedSearch* slots,
+                                               std::size_t mask, std::size_t head, std::size_t size) {
+    std::vector<PackedSearch> bigger;
     try {
       bigger.resize(std::max<std::size_t>(64, memory.size() * 2));
     } catch (const std::bad_alloc&) {
-      throw FatalError(kOutOfMemory);
+      outOfMemory();
     }
     for (std::size_t i = 0; i < size; ++i) bigger[i] = slots[(head + i) & mask];
     memory.swap(bigger);
     return memory.data();
   }
 
-  std::vector<Search>& memory_;  // a power of two long
-  Search* slots_ = nullptr;      // memory_'s data
-  std::size_t mask_ = 0;         // its length less one
+  std::vector<PackedSearch>& memory_;  // a power of two long
+  PackedSearch* slots_ = nullptr;      // memory_'s data
+  std::size_t mask_ = 0;               // its length less one
   std::size_t head_ = 0;
   std::size_t size_ = 0;
   std::size_t peak_ = 0;
@@ -405,7 +415,7 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   ColorIndex* seedRow = filler.row(y);
   if (!filler.open(seedRow, x)) return {};
 
-  std::vector<Search> queueMemory;
+  std::vector<PackedSearch> queueMemory;
   SearchQueue queue(queueMemory, limits.maxPending);
   const int seedEnd = filler.paintRight(seedRow, x).end;
   int seedStart = x;
