@@ -362,8 +362,8 @@ class Filler {
 
   // Paints from x leftwards to the start of the run.
   Run paintLeft(ColorIndex* r, int x) {
-    // The C library's backward search: a pixel loop here cost as much as
-    // a tenth of a memset of the screen on a seed in the middle of a row.
+    // The C library's backward search: a pixel loop here cost about a
+    // twentieth of a memset of the screen on a seed in the middle of a row.
     const void* stop = memrchr(r, border_, static_cast<std::size_t>(x) + 1);
     const int start = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) + 1 : 0;
     return {start, paintSpan(r, start, x)};
