@@ -24,7 +24,9 @@ struct NoTime final : zuh::console::VideoBus {
 
 struct Screen {
   NoTime bus;
-  zuh::platform::IndexedFrame pixels{};
+  // On a cache line, as the console holds its video memory: each 640-pixel
+  // row is then ten whole lines.
+  alignas(64) zuh::platform::IndexedFrame pixels{};
   TextScreen screen{bus, pixels};
   Screen() { screen.setGraphicsMode(); }
 };
@@ -48,7 +50,7 @@ BENCHMARK(BM_MemsetScreen);
 void BM_FillWholeScreen(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Screen s;
-  zuh::platform::IndexedFrame other{};
+  alignas(64) zuh::platform::IndexedFrame other{};
   int colour = 1;
   Clock::duration filling{}, setting{};
   for (auto _ : state) {
@@ -88,8 +90,12 @@ void BM_RowsByMemchrAndMemset(benchmark::State& state) {
     for (int y : order) {
       std::uint8_t* row = s.pixels.data() + y * zuh::platform::kScreenWidth;
       const void* border = std::memchr(row, 15, zuh::platform::kScreenWidth);
-      const auto n = border ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(border) - row)
-                            : std::size_t{zuh::platform::kScreenWidth};
+      auto n = border ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(border) - row)
+                      : std::size_t{zuh::platform::kScreenWidth};
+      // Hidden from the compiler: a row without a border would otherwise be
+      // a memset of a known 640 bytes, which GCC's -O3 inlines as a slow
+      // `rep stos`, and the floor would measure that instead of the library.
+      benchmark::DoNotOptimize(n);
       std::memset(row, colour, n);
     }
     colour ^= 3;

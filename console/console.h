@@ -61,7 +61,9 @@ class Console {
     }
   }
 
-  platform::IndexedFrame videoMemory_{};  // first: the clock and the screen share it
+  // First: the clock and the screen share it. On a cache line, so that each
+  // 640-pixel row is ten whole lines for the fill's memchr and memset.
+  alignas(64) platform::IndexedFrame videoMemory_{};
   MachineClock clock_;
   TextScreen screen_;
   Keyboard keyboard_;

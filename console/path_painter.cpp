@@ -19,6 +19,7 @@ constexpr int kWidth = platform::kScreenWidth;
 constexpr int kHeight = platform::kScreenHeight;
 
 [[noreturn]] void illegalFunctionCall() { throw FatalError(kIllegalFunctionCall); }
+[[noreturn]] void outOfMemory() { throw FatalError(kOutOfMemory); }
 
 bool onScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
@@ -240,49 +241,80 @@ struct Search {
   Direction direction;
 };
 
+// A search packed in one 8-byte word: the ring stores and loads it whole,
+// since a load that spans several smaller stores still in flight cannot
+// take their data and waits for them.
+using PackedSearch = std::uint64_t;
+
+PackedSearch pack(int row, int first, int count, Direction direction) {
+  auto field = [](int v, int at) { return PackedSearch{static_cast<std::uint16_t>(v)} << at; };
+  return field(row, 0) | field(first, 16) | field(count, 32) | field(static_cast<int>(direction), 48);
+}
+
+Search unpack(PackedSearch w) {
+  auto field = [w](int at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(w >> at)); };
+  return {field(0), field(16), field(32), static_cast<Direction>(field(48))};
+}
+
 // The pending searches, oldest first, in a ring that grows as needed: its
 // memory follows the most searches pending at once, not the region's size.
+// The ring's memory is held outside the queue: a queue whose address never
+// leaves the fill keeps its counters in registers across the C library's
+// calls, where they were reloaded and stored around each.
 class SearchQueue {
  public:
-  explicit SearchQueue(std::size_t maxPending) : maxPending_(maxPending) {}
+  SearchQueue(std::vector<PackedSearch>& memory, std::size_t maxPending)
+      : memory_(memory), maxPending_(maxPending) {}
 
   bool empty() const { return size_ == 0; }
   std::size_t peak() const { return peak_; }
 
   void push(int row, int first, int count, Direction direction) {
-    if (size_ == maxPending_) throw FatalError(kOutOfMemory);
-    if (size_ == slots_.size()) grow();
-    slots_[(head_ + size_) & (slots_.size() - 1)] = {static_cast<std::int16_t>(row),
-                                                     static_cast<std::int16_t>(first),
-                                                     static_cast<std::int16_t>(count), direction};
+    // One test per push: full means the ring must grow or the limit is hit.
+    if (size_ == full_) growOrFail();
+    slots_[(head_ + size_) & mask_] = pack(row, first, count, direction);
     peak_ = std::max(peak_, ++size_);
   }
 
   Search pop() {
-    const Search s = slots_[head_];
-    head_ = (head_ + 1) & (slots_.size() - 1);
+    const Search s = unpack(slots_[head_]);
+    head_ = (head_ + 1) & mask_;
     --size_;
     return s;
   }
 
  private:
-  void grow() {
-    std::vector<Search> bigger;
-    try {
-      bigger.resize(std::max<std::size_t>(64, slots_.size() * 2));
-    } catch (const std::bad_alloc&) {
-      throw FatalError(kOutOfMemory);
-    }
-    for (std::size_t i = 0; i < size_; ++i) bigger[i] = slots_[(head_ + i) & (slots_.size() - 1)];
-    slots_.swap(bigger);
+  void growOrFail() {
+    if (size_ == maxPending_) outOfMemory();
+    slots_ = grown(memory_, slots_, mask_, head_, size_);
+    mask_ = memory_.size() - 1;
     head_ = 0;
+    full_ = std::min(memory_.size(), maxPending_);
   }
 
-  std::vector<Search> slots_;  // a power of two long
+  // The ring twice as long (64 at first), its searches moved to the front.
+  // Kept out of line, so that push stays small enough to be inlined.
+  [[gnu::noinline]] static PackedSearch* grown(std::vector<PackedSearch>& memory, const PackedSearch* slots,
+                                               std::size_t mask, std::size_t head, std::size_t size) {
+    std::vector<PackedSearch> bigger;
+    try {
+      bigger.resize(std::max<std::size_t>(64, memory.size() * 2));
+    } catch (const std::bad_alloc&) {
+      outOfMemory();
+    }
+    for (std::size_t i = 0; i < size; ++i) bigger[i] = slots[(head + i) & mask];
+    memory.swap(bigger);
+    return memory.data();
+  }
+
+  std::vector<PackedSearch>& memory_;  // a power of two long
+  PackedSearch* slots_ = nullptr;      // memory_'s data
+  std::size_t mask_ = 0;               // its length less one
   std::size_t head_ = 0;
   std::size_t size_ = 0;
   std::size_t peak_ = 0;
   std::size_t maxPending_;
+  std::size_t full_ = 0;  // the ring's length or the limit, whichever is less
 };
 
 struct Run {
@@ -315,30 +347,31 @@ Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) 
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
-      : screen_(screen), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
+      : bus_(screen.bus()), pixels_(screen.videoMemory().data()), fill_(fill), border_(border) {}
 
   ColorIndex* row(int y) const { return pixels_ + y * kWidth; }
   bool open(const ColorIndex* r, int x) const { return r[x] != border_; }
 
   // Paints from x rightwards to the end of the run.
   Run paintRight(ColorIndex* r, int x) {
-    screen_.bus().beforeVideoWrite();
+    bus_.beforeVideoWrite();
     const Painted painted = paintToBorder(r + x, kWidth - x, border_, fill_);
-    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(painted.count));
+    bus_.spend(cost::kPixelRun * static_cast<Micros>(painted.count));
     return {x + painted.count - 1, painted.changed};
   }
 
   // Paints from x leftwards to the start of the run.
   Run paintLeft(ColorIndex* r, int x) {
-    int start = x;
-    while (start > 0 && r[start - 1] != border_) --start;
+    // The C library's backward search: a pixel loop here cost about a
+    // twentieth of a memset of the screen on a seed in the middle of a row.
+    const void* stop = memrchr(r, border_, static_cast<std::size_t>(x) + 1);
+    const int start = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) + 1 : 0;
     return {start, paintSpan(r, start, x)};
   }
 
-  // The first open column from x to last, or none.
-  std::optional<int> skipBorder(const ColorIndex* r, int x, int last) const {
+  // The first open column from x to last, or last + 1 when there is none.
+  int skipBorder(const ColorIndex* r, int x, int last) const {
     while (x <= last && r[x] == border_) ++x;
-    if (x > last) return std::nullopt;
     return x;
   }
 
@@ -347,13 +380,13 @@ class Filler {
   bool paintSpan(ColorIndex* r, int first, int last) {
     const auto n = static_cast<std::size_t>(last - first + 1);
     const bool changed = differsFrom(r + first, n, fill_);
-    screen_.bus().beforeVideoWrite();
+    bus_.beforeVideoWrite();
     std::memset(r + first, fill_, n);
-    screen_.bus().spend(cost::kPixelRun * static_cast<Micros>(n));
+    bus_.spend(cost::kPixelRun * static_cast<Micros>(n));
     return changed;
   }
 
-  TextScreen& screen_;
+  VideoBus& bus_;
   ColorIndex* pixels_;
   ColorIndex fill_;
   ColorIndex border_;
@@ -382,7 +415,8 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
   ColorIndex* seedRow = filler.row(y);
   if (!filler.open(seedRow, x)) return {};
 
-  SearchQueue queue(limits.maxPending);
+  std::vector<PackedSearch> queueMemory;
+  SearchQueue queue(queueMemory, limits.maxPending);
   const int seedEnd = filler.paintRight(seedRow, x).end;
   int seedStart = x;
   if (x > 0 && filler.open(seedRow, x - 1)) seedStart = filler.paintLeft(seedRow, x - 1).end;
@@ -397,25 +431,25 @@ FillStats floodFill(TextScreen& screen, std::int16_t x, std::int16_t y, int fill
     ColorIndex* r = filler.row(newRow);
     const int last = search.first + search.count - 1;
 
-    const auto s = filler.skipBorder(r, search.first, last);
-    if (!s) continue;
-    const Run right = filler.paintRight(r, *s);
-    int l = *s;
+    const int s = filler.skipBorder(r, search.first, last);
+    if (s > last) continue;
+    const Run right = filler.paintRight(r, s);
+    int l = s;
     bool leftChanged = false;
-    if (*s > 0 && filler.open(r, *s - 1)) {
-      const Run left = filler.paintLeft(r, *s - 1);
+    if (s > 0 && filler.open(r, s - 1)) {
+      const Run left = filler.paintLeft(r, s - 1);
       l = left.end;
       leftChanged = left.changed;
     }
-    if (leftChanged && *s - l > 1) queue.push(newRow, l, *s - l, opposite(d));
+    if (leftChanged && s - l > 1) queue.push(newRow, l, s - l, opposite(d));
     if (leftChanged || right.changed) queue.push(newRow, l, right.end - l + 1, d);
 
     int end = right.end;
     while (end < last) {
-      const auto next = filler.skipBorder(r, end + 1, last);
-      if (!next) break;  // the search ends; its last run lies inside it
-      const Run run = filler.paintRight(r, *next);
-      if (run.changed) queue.push(newRow, *next, run.end - *next + 1, d);
+      const int next = filler.skipBorder(r, end + 1, last);
+      if (next > last) break;  // the search ends; its last run lies inside it
+      const Run run = filler.paintRight(r, next);
+      if (run.changed) queue.push(newRow, next, run.end - next + 1, d);
       end = run.end;
     }
     if (end >= last + 2) queue.push(newRow, last + 2, end - (last + 2) + 1, opposite(d));
