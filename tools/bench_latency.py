@@ -31,7 +31,7 @@ import time
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
-from xvfb import start_xvfb
+from xvfb import find_window, start_xvfb
 
 # The answers of the fifteen ladder questions, in order.
 LADDER = "acbaccbccdcdcac"
@@ -77,28 +77,11 @@ PEER_AREA = [(0, 150, 640, 164)]  # a band of the peer's window, which changes w
 class Window:
     def __init__(self, disp, title, timeout=20):
         self.disp = disp
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self.win = self._find(title)
-            if self.win:
-                break
-            time.sleep(0.05)
-        else:
+        self.win = find_window(disp, title, timeout)
+        if not self.win:
             raise RuntimeError("no window titled " + title)
         g = self.win.get_geometry()
         self.w, self.h = g.width, g.height
-
-    def _find(self, title):
-        stack = [self.disp.screen().root]
-        while stack:
-            w = stack.pop()
-            try:
-                if w.get_wm_name() == title and w.get_geometry().width > 100:
-                    return w
-                stack.extend(w.query_tree().children)
-            except Exception:
-                pass
-        return None
 
     def rects(self, areas):
         """Window rectangles showing the picture areas (a 4:3 picture, centred)."""

@@ -22,7 +22,7 @@ import time
 
 from Xlib import X, display as xdisplay
 
-from xvfb import start_xvfb
+from xvfb import find_window as xvfb_find_window, start_xvfb
 
 WHITE = (255, 255, 255)
 RED = (170, 0, 0)
@@ -30,19 +30,7 @@ YELLOW = (255, 255, 85)
 
 
 def find_window(disp, title, timeout=10):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        stack = [disp.screen().root]
-        while stack:
-            w = stack.pop()
-            try:
-                if w.get_wm_name() == title and w.get_geometry().width > 100:
-                    return w
-                stack.extend(w.query_tree().children)
-            except Exception:
-                pass
-        time.sleep(0.05)
-    sys.exit("no window titled " + title)
+    return xvfb_find_window(disp, title, timeout) or sys.exit("no window titled " + title)
 
 
 def picture_rect(w, h):

@@ -4,6 +4,7 @@ import os
 import select
 import subprocess
 import sys
+import time
 
 
 def start_xvfb(timeout=10):
@@ -27,3 +28,23 @@ def start_xvfb(timeout=10):
     finally:
         os.close(read_fd)
     return proc, ":" + number.decode().strip()
+
+
+def find_window(disp, title, timeout=10):
+    """The top window titled `title` (an Xlib display's), waiting for it up to
+    `timeout` seconds; None when it does not come. Windows of a few pixels
+    (SDL's helpers) are passed over."""
+    deadline = time.monotonic() + timeout
+    while True:
+        stack = [disp.screen().root]
+        while stack:
+            w = stack.pop()
+            try:
+                if w.get_wm_name() == title and w.get_geometry().width > 100:
+                    return w
+                stack.extend(w.query_tree().children)
+            except Exception:
+                pass
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.05)
