@@ -16,7 +16,7 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["play", "tools/deps.sh", "tools/install_tools.sh"]
 BASICS = ["bash", "sh", "cat", "dirname", "grep", "mkdir", "rm", "env", "echo", "printf", "chmod", "touch",
-          "tr", "sed", "head", "tail"]
+          "tr", "sed", "head", "tail", "seq", "sleep"]
 
 STUBS = {
     "id": 'echo "${FAKE_UID:-1000}"',
@@ -37,7 +37,7 @@ fi''',
 
 
 class Sandbox:
-    def __init__(self, sudo):
+    def __init__(self, sudo, extra_stubs=None):
         base = os.environ.get("ZUH_TEST_OUTPUT")
         if base:
             os.makedirs(base, exist_ok=True)
@@ -50,7 +50,7 @@ class Sandbox:
         os.makedirs(self.bin)
         for name in BASICS:
             os.symlink(shutil.which(name), os.path.join(self.bin, name))
-        stubs = dict(STUBS)
+        stubs = dict(STUBS, **(extra_stubs or {}))
         if sudo:
             stubs["sudo"] = 'echo "sudo $*" >>"$FAKE_LOG"; "$@"'
         for name, body in stubs.items():
@@ -61,10 +61,10 @@ class Sandbox:
         self.log = os.path.join(self.dir, "log")
         open(self.log, "w").close()
 
-    def run(self, script, **env):
+    def run(self, script, *args, **env):
         full = {"PATH": self.bin, "FAKE_LOG": self.log, "HOME": self.dir}
         full.update(env)
-        result = subprocess.run([os.path.join(self.bin, "bash"), os.path.join(self.tree, script)],
+        result = subprocess.run([os.path.join(self.bin, "bash"), os.path.join(self.tree, script), *args],
                                 env=full, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
         with open(self.log) as f:
             return result, f.read()
@@ -108,6 +108,46 @@ class PlayTest(unittest.TestCase):
                     self.assertNotEqual(result.returncode, 0)
                     self.assertIn("main.cpp:3:1: error: expected ';'", result.stdout + result.stderr)
                     self.assertNotIn("ran zuhquiz", result.stdout)
+                finally:
+                    box.close()
+
+
+class PlayWebTest(unittest.TestCase):
+    """./play --web: the page is built, then opened where a browser can open it, and
+    otherwise the player is told how to open it."""
+
+    def test_the_page_is_opened_or_the_player_told_how(self):
+        browser_up = 'echo "$(basename "$0") $*" >>"$FAKE_LOG"; sleep 5'
+        browser_fails = 'echo "$(basename "$0") $*" >>"$FAKE_LOG"; exit 3'
+        cases = [
+            # uid, display, the browser's behaviour, opened with, told how to open it
+            ("1000", ":9", browser_up, "xdg-open", False),
+            ("1000", ":9", browser_fails, "xdg-open", True),
+            ("0", ":9", browser_up, "chromium --no-sandbox", False),
+            ("0", ":9", browser_fails, "chromium --no-sandbox", True),
+            ("1000", "", browser_up, None, True),
+        ]
+        for uid, display, browser, opener, told in cases:
+            with self.subTest(uid=uid, display=display, browser=browser, opener=opener):
+                stubs = {"emcmake": '"$@"', "xdg-open": browser, "chromium": browser, "basename": "echo ${1##*/}"}
+                box = Sandbox(False, stubs)
+                try:
+                    env = {"FAKE_UID": uid, "DISPLAY": display} if display else {"FAKE_UID": uid}
+                    result, log = box.run("play", "--web", **env)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    page = os.path.join(box.tree, "build-web", "zuhquiz.html")
+                    self.assertIn(page, result.stdout)
+                    browsers = [line for line in log.splitlines() if re.match(r"(xdg-open|chromium) ", line)]
+                    if opener is None:
+                        self.assertEqual(browsers, [])
+                    else:
+                        self.assertEqual(len(browsers), 1, log)
+                        self.assertTrue(browsers[0].startswith(opener + " "), browsers[0])
+                        self.assertIn(page, browsers[0])
+                    # --no-sandbox only as root, and then a line says so.
+                    self.assertEqual("--no-sandbox" in log, uid == "0")
+                    self.assertEqual("--no-sandbox" in result.stdout, uid == "0" and display != "")
+                    self.assertEqual(f"open file://{page} in a web browser" in result.stdout, told, result.stdout)
                 finally:
                     box.close()
 
