@@ -187,6 +187,8 @@ def main():
     if args.list:
         for b in blocks:
             print(f"--- {b.where()} ({' '.join(b.info)})\n{b.text}", end="")
+        for f in failures:
+            print(f"docs commands: FAILED: {f}", file=sys.stderr)
         shutil.rmtree(scratch)
         return 1 if failures else 0
 
