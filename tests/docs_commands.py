@@ -5,8 +5,9 @@ the work tree's HEAD, in order, as a newcomer would type them.
 The pages mark their code blocks:
   ```sh          commands run from the root of the clone, one block after
                  another (bash, stopping at the first command that fails)
-  ```sh no-run   shown only: skipped, and printed here with the text beside
-                 it, which must say why
+  ```sh no-run   shown only: skipped, and printed here with the sentence
+                 before it (and an aside in brackets after it), which must
+                 say why
   anything else  (```text ...) no command
 
 Before the first block the clone gets what the pages assume: `./play` runs
@@ -36,6 +37,7 @@ from xvfb import start_xvfb  # noqa: E402
 
 FENCE = re.compile(r"^(`{3,}|~{3,})\s*(.*)$")
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
+SENTENCE = re.compile(r"(?<=[.!?)])\s+(?=[A-Z(`*])")
 FRESH_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
 BLOCK_TIMEOUT = 600
 
@@ -97,12 +99,15 @@ def blocks_of(page, root):
             continue
         reason = ""
         if words == ["sh", "no-run"]:
-            # The sentence beside it: the paragraph just before the block, or just after it.
+            # The sentence beside it: the last one before the block, and an aside in
+            # brackets just after it.
             before = paragraph(lines, start - 2, -1) if start >= 2 and not lines[start - 1].strip() else \
                 paragraph(lines, start - 1, -1)
             after = paragraph(lines, end + 2, 1) if end + 1 < len(lines) and not lines[end + 1].strip() else \
                 paragraph(lines, end + 1, 1)
-            reason = before or after
+            beside = [SENTENCE.split(before)[-1]] if before else []
+            beside += [SENTENCE.split(after)[0]] if after.startswith("(") or not before else []
+            reason = " / ".join(beside)
             if not reason:
                 errors.append(f"{name}:{start + 1}: a ```sh no-run block with no text beside it to say why")
         blocks.append(Block(name, start + 1, words, "\n".join(body) + "\n", reason))
@@ -220,6 +225,11 @@ def main():
             output, status = result.stdout.decode(errors="replace"), result.returncode
         except subprocess.TimeoutExpired as e:
             output, status = (e.stdout or b"").decode(errors="replace"), f"no end after {BLOCK_TIMEOUT} s"
+        shown = output.rstrip("\n").splitlines()
+        if len(shown) > 12:
+            shown = [f"[{len(shown) - 12} lines before]"] + shown[-12:]
+        for line in shown:
+            print(f"    | {line}")
         print(f"    ({time.monotonic() - block_started:.1f} s)")
         if status != 0:
             failures.append(f"{b.where()}: the block failed ({status}):\n{b.text}--- its output, the end:\n"

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks of ./play and the install scripts as a newcomer meets them: with
-packages missing and neither root nor sudo, with a build that fails, and
-that every program the README runs from build/ is built by the command the
-README names for it. Each runs a copy of the scripts in a scratch directory
-with stand-ins for id, dpkg-query, apt-get, sudo and cmake."""
+packages missing and neither root nor sudo, with a build that fails, the
+page of ./play --web opened or the way to open it said, and that every
+program the README and docs/ run from build/ is built by the command they
+name for it. Each runs a copy of the scripts in a scratch directory with
+stand-ins for id, dpkg-query, apt-get, sudo, cmake and the browsers; and how
+tests/docs_commands.py reads the pages."""
 import os
 import re
 import shutil
@@ -154,9 +156,11 @@ class PlayWebTest(unittest.TestCase):
 
 class ReadmeTest(unittest.TestCase):
     def test_every_program_the_readme_runs_from_build_is_built_by_what_it_names(self):
-        with open(os.path.join(ROOT, "README.md")) as f:
-            readme = f.read()
-        self.assertTrue("tools/install_tools.sh" in readme, "the README names no script for the tools")
+        readme = ""
+        for page in ["README.md"] + sorted(f"docs/{n}" for n in os.listdir(os.path.join(ROOT, "docs")) if n.endswith(".md")):
+            with open(os.path.join(ROOT, page)) as f:
+                readme += f.read()
+        self.assertTrue("tools/install_tools.sh" in readme, "the pages name no script for the tools")
         programs = sorted(set(re.findall(r"\bbuild/((?:bench/)?zuh[a-z_-]*)", readme)))
         self.assertIn("zuhquiz-replay", programs)
         built = {}
@@ -179,6 +183,74 @@ class ReadmeTest(unittest.TestCase):
                     "-DZUH_BENCHMARKS=ON" in built["tools/install_tools.sh"]
                 self.assertTrue(by_play or (by_tools and program.startswith("bench/")),
                                 f"build/{program}: built neither by ./play nor named with its script")
+
+
+class DocsCommandsTest(unittest.TestCase):
+    """How tests/docs_commands.py reads the pages: which blocks run, which are
+    only shown and why, and what it refuses."""
+
+    def test_blocks_reasons_and_refusals(self):
+        sys.path.insert(0, os.path.join(ROOT, "tests"))
+        import docs_commands
+        from pathlib import Path
+        with tempfile.TemporaryDirectory() as temp:
+            root = Path(temp)
+            (root / "docs").mkdir()
+            (root / "docs" / "b.md").write_text("[there](a.md) [nowhere](gone.md) [web](https://x.example/)\n")
+            (root / "docs" / "a.md").write_text("x\n")
+            page = root / "README.md"
+            page.write_text("""# Title
+
+Plays it.
+
+```sh
+echo one
+echo two
+```
+
+Shown only. Not run, since it needs a player:
+
+```sh no-run
+./play
+```
+
+```sh no-run
+./play --term
+```
+
+(Not run either: a remote host.)
+
+````text
+```sh
+not a block of its own
+```
+````
+
+```sh norun
+typo
+```
+
+## Heading
+
+```sh no-run
+lonely
+```
+
+```bash
+no command
+```
+""")
+            blocks, errors = docs_commands.blocks_of(page, root)
+            self.assertEqual([(b.line, b.info) for b in blocks],
+                             [(5, ["sh"]), (12, ["sh", "no-run"]), (16, ["sh", "no-run"]), (34, ["sh", "no-run"])])
+            self.assertEqual(blocks[0].text, "echo one\necho two\n")
+            self.assertEqual(blocks[1].reason, "Not run, since it needs a player:")
+            self.assertEqual(blocks[2].reason, "(Not run either: a remote host.)")
+            self.assertEqual(errors, ["README.md:28: ```sh norun: a block is ```sh, ```sh no-run or not a command",
+                                      "README.md:34: a ```sh no-run block with no text beside it to say why"])
+            self.assertEqual([p.name for p in docs_commands.pages_of(root)], ["README.md", "a.md", "b.md"])
+            self.assertEqual(docs_commands.broken_links(root / "docs" / "b.md", root),
+                             ["docs/b.md:1: the link gone.md leads to no file"])
 
 
 if __name__ == "__main__":
