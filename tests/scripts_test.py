@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks of ./play and the install scripts as a newcomer meets them: with
-packages missing and neither root nor sudo, with a build that fails, and
-that every program the README runs from build/ is built by the command the
-README names for it. Each runs a copy of the scripts in a scratch directory
-with stand-ins for id, dpkg-query, apt-get, sudo and cmake."""
+packages missing and neither root nor sudo, with a build that fails, the
+page of ./play --web opened or the way to open it said, and that every
+program the README and docs/ run from build/ is built by the command they
+name for it. Each runs a copy of the scripts in a scratch directory with
+stand-ins for id, dpkg-query, apt-get, sudo, cmake and the browsers; and how
+tests/docs_commands.py reads the pages."""
 import os
 import re
 import shutil
@@ -16,7 +18,7 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["play", "tools/deps.sh", "tools/install_tools.sh"]
 BASICS = ["bash", "sh", "cat", "dirname", "grep", "mkdir", "rm", "env", "echo", "printf", "chmod", "touch",
-          "tr", "sed", "head", "tail"]
+          "tr", "sed", "head", "tail", "seq", "sleep"]
 
 STUBS = {
     "id": 'echo "${FAKE_UID:-1000}"',
@@ -37,7 +39,7 @@ fi''',
 
 
 class Sandbox:
-    def __init__(self, sudo):
+    def __init__(self, sudo, extra_stubs=None):
         base = os.environ.get("ZUH_TEST_OUTPUT")
         if base:
             os.makedirs(base, exist_ok=True)
@@ -50,7 +52,7 @@ class Sandbox:
         os.makedirs(self.bin)
         for name in BASICS:
             os.symlink(shutil.which(name), os.path.join(self.bin, name))
-        stubs = dict(STUBS)
+        stubs = dict(STUBS, **(extra_stubs or {}))
         if sudo:
             stubs["sudo"] = 'echo "sudo $*" >>"$FAKE_LOG"; "$@"'
         for name, body in stubs.items():
@@ -61,10 +63,10 @@ class Sandbox:
         self.log = os.path.join(self.dir, "log")
         open(self.log, "w").close()
 
-    def run(self, script, **env):
+    def run(self, script, *args, **env):
         full = {"PATH": self.bin, "FAKE_LOG": self.log, "HOME": self.dir}
         full.update(env)
-        result = subprocess.run([os.path.join(self.bin, "bash"), os.path.join(self.tree, script)],
+        result = subprocess.run([os.path.join(self.bin, "bash"), os.path.join(self.tree, script), *args],
                                 env=full, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
         with open(self.log) as f:
             return result, f.read()
@@ -112,11 +114,53 @@ class PlayTest(unittest.TestCase):
                     box.close()
 
 
+class PlayWebTest(unittest.TestCase):
+    """./play --web: the page is built, then opened where a browser can open it, and
+    otherwise the player is told how to open it."""
+
+    def test_the_page_is_opened_or_the_player_told_how(self):
+        browser_up = 'echo "$(basename "$0") $*" >>"$FAKE_LOG"; sleep 5'
+        browser_fails = 'echo "$(basename "$0") $*" >>"$FAKE_LOG"; exit 3'
+        cases = [
+            # uid, display, the browser's behaviour, opened with, told how to open it
+            ("1000", ":9", browser_up, "xdg-open", False),
+            ("1000", ":9", browser_fails, "xdg-open", True),
+            ("0", ":9", browser_up, "chromium --no-sandbox", False),
+            ("0", ":9", browser_fails, "chromium --no-sandbox", True),
+            ("1000", "", browser_up, None, True),
+        ]
+        for uid, display, browser, opener, told in cases:
+            with self.subTest(uid=uid, display=display, browser=browser, opener=opener):
+                stubs = {"emcmake": '"$@"', "xdg-open": browser, "chromium": browser, "basename": "echo ${1##*/}"}
+                box = Sandbox(False, stubs)
+                try:
+                    env = {"FAKE_UID": uid, "DISPLAY": display} if display else {"FAKE_UID": uid}
+                    result, log = box.run("play", "--web", **env)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    page = os.path.join(box.tree, "build-web", "zuhquiz.html")
+                    self.assertIn(page, result.stdout)
+                    browsers = [line for line in log.splitlines() if re.match(r"(xdg-open|chromium) ", line)]
+                    if opener is None:
+                        self.assertEqual(browsers, [])
+                    else:
+                        self.assertEqual(len(browsers), 1, log)
+                        self.assertTrue(browsers[0].startswith(opener + " "), browsers[0])
+                        self.assertIn(page, browsers[0])
+                    # --no-sandbox only as root, and then a line says so.
+                    self.assertEqual("--no-sandbox" in log, uid == "0")
+                    self.assertEqual("--no-sandbox" in result.stdout, uid == "0" and display != "")
+                    self.assertEqual(f"open file://{page} in a web browser" in result.stdout, told, result.stdout)
+                finally:
+                    box.close()
+
+
 class ReadmeTest(unittest.TestCase):
     def test_every_program_the_readme_runs_from_build_is_built_by_what_it_names(self):
-        with open(os.path.join(ROOT, "README.md")) as f:
-            readme = f.read()
-        self.assertTrue("tools/install_tools.sh" in readme, "the README names no script for the tools")
+        readme = ""
+        for page in ["README.md"] + sorted(f"docs/{n}" for n in os.listdir(os.path.join(ROOT, "docs")) if n.endswith(".md")):
+            with open(os.path.join(ROOT, page)) as f:
+                readme += f.read()
+        self.assertTrue("tools/install_tools.sh" in readme, "the pages name no script for the tools")
         programs = sorted(set(re.findall(r"\bbuild/((?:bench/)?zuh[a-z_-]*)", readme)))
         self.assertIn("zuhquiz-replay", programs)
         built = {}
@@ -139,6 +183,74 @@ class ReadmeTest(unittest.TestCase):
                     "-DZUH_BENCHMARKS=ON" in built["tools/install_tools.sh"]
                 self.assertTrue(by_play or (by_tools and program.startswith("bench/")),
                                 f"build/{program}: built neither by ./play nor named with its script")
+
+
+class DocsCommandsTest(unittest.TestCase):
+    """How tests/docs_commands.py reads the pages: which blocks run, which are
+    only shown and why, and what it refuses."""
+
+    def test_blocks_reasons_and_refusals(self):
+        sys.path.insert(0, os.path.join(ROOT, "tests"))
+        import docs_commands
+        from pathlib import Path
+        with tempfile.TemporaryDirectory() as temp:
+            root = Path(temp)
+            (root / "docs").mkdir()
+            (root / "docs" / "b.md").write_text("[there](a.md) [nowhere](gone.md) [web](https://x.example/)\n")
+            (root / "docs" / "a.md").write_text("x\n")
+            page = root / "README.md"
+            page.write_text("""# Title
+
+Plays it.
+
+```sh
+echo one
+echo two
+```
+
+Shown only. Not run, since it needs a player:
+
+```sh no-run
+./play
+```
+
+```sh no-run
+./play --term
+```
+
+(Not run either: a remote host.)
+
+````text
+```sh
+not a block of its own
+```
+````
+
+```sh norun
+typo
+```
+
+## Heading
+
+```sh no-run
+lonely
+```
+
+```bash
+no command
+```
+""")
+            blocks, errors = docs_commands.blocks_of(page, root)
+            self.assertEqual([(b.line, b.info) for b in blocks],
+                             [(5, ["sh"]), (12, ["sh", "no-run"]), (16, ["sh", "no-run"]), (34, ["sh", "no-run"])])
+            self.assertEqual(blocks[0].text, "echo one\necho two\n")
+            self.assertEqual(blocks[1].reason, "Not run, since it needs a player:")
+            self.assertEqual(blocks[2].reason, "(Not run either: a remote host.)")
+            self.assertEqual(errors, ["README.md:28: ```sh norun: a block is ```sh, ```sh no-run or not a command",
+                                      "README.md:34: a ```sh no-run block with no text beside it to say why"])
+            self.assertEqual([p.name for p in docs_commands.pages_of(root)], ["README.md", "a.md", "b.md"])
+            self.assertEqual(docs_commands.broken_links(root / "docs" / "b.md", root),
+                             ["docs/b.md:1: the link gone.md leads to no file"])
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ Space, lets the menu settle and measures the process's utime+stime from
 /proc/PID/stat, and the bytes sent meanwhile. Prints every run and the
 medians; exits with 1 when a median misses its goal.
 
-    tools/bench_term.py [--game build/zuhquiz-term] [--runs 3] [--seconds 10]
+    tools/bench_term.py [--game build/zuhquiz-term] [--runs 5] [--seconds 10]
 """
 import argparse
 import fcntl
@@ -100,7 +100,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "zuhquiz-term"))
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10.0, help="length of each measuring window")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds on a screen before measuring")
     parser.add_argument("--rgb", action="store_true", help="true colour (COLORTERM=truecolor)")

@@ -9,7 +9,7 @@ reads the utime+stime of every renderer process (and, for comparison, of the
 whole browser) from /proc over the measuring window. Prints every run and
 the median; exits with 1 when the renderer's median is above the goal.
 
-    tools/bench_web_idle.py [--page build-web/zuhquiz.html] [--runs 3] [--seconds 10] [--goal 1.0] [--title]
+    tools/bench_web_idle.py [--page build-web/zuhquiz.html] [--runs 5] [--seconds 10] [--goal 1.0] [--title]
 
 Needs chromium, chromium-driver and python3-selenium (tools/deps.sh installs them with ./test).
 """
@@ -84,7 +84,7 @@ def one_run(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", default=str(Path(__file__).resolve().parent.parent / "build-web" / "zuhquiz.html"))
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=2.0)
     parser.add_argument("--goal", type=float, default=1.0, help="percent of one core (default 1)")

@@ -15,11 +15,12 @@ zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
 # Installing and packaging: the manual pages and the checks of the installed
 # tree, of the icons and of the Debian package. "release": what
 # tools/release_check.sh --root (a fresh root) and tools/menu_screenshot.sh
-# (a small desktop with a launcher and a task bar) need besides.
+# (a small desktop with a launcher and a task bar, and the loader of the SVG
+# icons the launcher shows) need besides.
 zuh_packages_play="$zuh_packages_play scdoc gzip"
 zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
   dpkg-dev file fakeroot lintian"
-zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils"
+zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils librsvg2-common"
 
 zuh_install_missing() {
   local wanted missing=()

@@ -5,28 +5,42 @@
 # of a fresh Debian 12 root, runs it there, removes it and checks that the
 # root is as it was.
 #
-#   tools/release_check.sh                   build-release/zuhquiz_*.deb and lintian
-#   tools/release_check.sh --root DIR        ... then the install check in a copy of DIR
-#   tools/release_check.sh --make-root DIR   make DIR first: debootstrap --variant=minbase bookworm
-#   ... --build DIR                          build in DIR instead of build-release
+#   tools/release_check.sh              build-release/zuhquiz_*.deb and lintian
+#   tools/release_check.sh --root DIR   ... then the install check in a copy of
+#                                       DIR, a Debian 12 root; made first by
+#                                       debootstrap (minbase) when DIR is
+#                                       missing or empty; it must lie outside
+#                                       the work tree
+#   ... --build DIR                     build in DIR instead of build-release
 #
 # The install check runs as root (chroot) and needs the Debian archive, for
-# the package's dependencies.
+# the package's dependencies. Relative folders are taken from where the
+# script is started.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 
 root=""
-make_root=false
 build=build-release
 while [ $# -gt 0 ]; do
   case $1 in
-    --root) root=$2; shift ;;
-    --make-root) root=$2; make_root=true; shift ;;
-    --build) build=$2; shift ;;
-    *) echo "usage: $0 [--build DIR] [--root DIR | --make-root DIR]" >&2; exit 2 ;;
+    --root|--build)
+      [ $# -ge 2 ] || { echo "$0: $1 needs a folder" >&2; exit 2; }
+      dir=$(cd "$caller" && realpath -m -- "$2")
+      if [ "$1" = --root ]; then root=$dir; else build=$dir; fi
+      shift ;;
+    *) echo "usage: $0 [--build DIR] [--root DIR]" >&2; exit 2 ;;
   esac
   shift
 done
+if [ -n "$root" ]; then
+  case $root/ in
+    "$(realpath .)"/*)
+      echo "$0: $root lies inside the work tree; choose a folder outside it, such as /var/tmp/zuhquiz-bookworm" >&2
+      exit 2 ;;
+  esac
+  [ "$(id -u)" -eq 0 ] || { echo "$0: --root needs root (debootstrap, chroot)" >&2; exit 2; }
+fi
 
 . tools/deps.sh
 zuh_install_missing test
@@ -56,11 +70,12 @@ echo "lintian: no errors"
 
 [ -z "$root" ] && exit 0
 
-if $make_root && [ ! -e "$root/etc/debian_version" ]; then
+if [ ! -e "$root" ] || [ -z "$(ls -A "$root")" ]; then
   echo "== debootstrap into $root"
+  mkdir -p "$root"
   debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
 fi
-[ -e "$root/etc/debian_version" ] || { echo "$root is no Debian root" >&2; exit 2; }
+[ -e "$root/etc/debian_version" ] || { echo "$root is no Debian root: give a missing or empty folder to make one" >&2; exit 2; }
 
 echo "== install, run and remove in a copy of $root"
 scratch=$(mktemp -d)

@@ -6,8 +6,10 @@ ImageMagick's import.
 
     tools/term_screenshots.py [--game build/zuhquiz-term] [--out docs]
 
-Writes terminal-title.png and terminal-question.png. Fonts and timing make
-them differ slightly from run to run, so ./test does not compare them.
+Writes terminal-title.png and terminal-question.png. The title is taken at
+a moment when its flickering caption shows red, as it does whenever the game
+looks for a key, so that a rerun on the same machine writes the same
+pictures; fonts differ between machines, so ./test does not compare them.
 """
 import argparse
 import os
@@ -24,6 +26,22 @@ EGA = ["#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA550
 
 def ansi_of(ega):
     return (ega & 8) | ((ega & 1) << 2) | (ega & 2) | ((ega & 4) >> 2)
+
+
+# The title's caption: row 18, columns 32-46 (1-based), white between its red moments.
+CAPTION_ROW, CAPTION_COLUMNS = 18, (32, 46)
+
+
+def caption_is_white(path, env):
+    size = subprocess.run(["identify", "-format", "%w %h", path], env=env, check=True, capture_output=True,
+                          text=True).stdout.split()
+    cell_w, cell_h = int(size[0]) / 80, int(size[1]) / 25
+    x, y = int((CAPTION_COLUMNS[0] - 1) * cell_w), int((CAPTION_ROW - 1) * cell_h)
+    w, h = int(CAPTION_COLUMNS[1] * cell_w) - x, int(CAPTION_ROW * cell_h) - y
+    # The brightest pixel of the caption's cells: white is 1, the EGA's red about 0.2.
+    brightest = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-colorspace", "Gray", "-format",
+                                "%[fx:maxima]", "info:"], env=env, check=True, capture_output=True, text=True).stdout
+    return float(brightest) > 0.8
 
 
 def main():
@@ -60,7 +78,13 @@ def main():
                 time.sleep(delay)
 
         time.sleep(3)  # the logo is drawn
-        shot("terminal-title.png")
+        for _ in range(100):
+            shot("terminal-title.png")
+            if not caption_is_white(os.path.join(args.out, "terminal-title.png"), env):
+                break
+            time.sleep(0.03)
+        else:
+            sys.exit("term_screenshots: the title's caption never showed red")
         keys("space", "1")
         subprocess.run(["xdotool", "type", "--delay", "100", "23"], env=env, check=True)
         keys("Return")
