@@ -30,6 +30,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 wanted() { [[ ",$only," == *",$1,"* ]]; }
+for kind in ${only//,/ }; do
+  case $kind in
+    source | deb | web | windows) ;;
+    *) echo "$0: --only takes source, deb, web and windows, not $kind" >&2; exit 2 ;;
+  esac
+done
 
 . tools/deps.sh
 zuh_install_missing test
