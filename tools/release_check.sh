@@ -46,6 +46,9 @@ fi
 zuh_install_missing test
 if [ -n "$root" ]; then zuh_install_missing release; fi
 
+# The package's files and folders take the usual modes, whatever the umask of
+# whoever builds it: the same sources give the same package.
+umask 022
 echo "== build with Debian's flags, all the hardening included"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # Given on the command line, not in the environment, which CMake reads only

@@ -125,12 +125,12 @@ class InstalledTree(unittest.TestCase):
 
     def test_metainfo_names_this_release_the_desktop_entry_and_the_readme_pictures(self):
         root = ElementTree.parse(self.metainfo()).getroot()
-        self.assertEqual([r.get("version") for r in root.iter("release")], [ARGS.version])
+        # A build between releases names the release it follows: 1.0.0 for 1.0.0+git.5.1b6a7f7.
+        self.assertEqual([r.get("version") for r in root.iter("release")], [ARGS.version.split("+")[0]])
         self.assertEqual(root.find("launchable").text, "zuhquiz.desktop")
         self.assertTrue(self.installed("share/applications/zuhquiz.desktop").exists())
         self.assertEqual(root.find("metadata_license").text, "CC0-1.0")
-        # No licence has been chosen for the program: none may be claimed.
-        self.assertIsNone(root.find("project_license"))
+        self.assertEqual(root.find("project_license").text, "MIT")
         pictures = [Path(i.text).name for i in root.iter("image")]
         self.assertTrue(pictures)
         for name in pictures:
@@ -138,6 +138,25 @@ class InstalledTree(unittest.TestCase):
                 self.assertTrue((ROOT / "docs" / name).exists())
                 self.assertIn(f"docs/{name}", (ROOT / "README.md").read_text())
         self.assertEqual(sorted(b.text for b in root.iter("binary")), sorted(self.programs))
+
+    def test_copyright_file_is_machine_readable_and_names_every_licence(self):
+        text = self.installed("share/doc/zuhquiz/copyright").read_text()
+        paragraphs = [dict(re.findall(r"(?m)^([A-Za-z-]+):[ ]?(.*)$", p)) for p in text.split("\n\n")]
+        self.assertEqual(paragraphs[0].get("Format"),
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        files = {p["Files"]: p["License"] for p in paragraphs if "Files" in p}
+        self.assertEqual(files["*"], "MIT")
+        self.assertEqual(files["platform/font8x14_data.cpp"], "public-domain")
+        self.assertTrue((ROOT / "platform/font8x14_data.cpp").exists())
+        # A licence named by a Files paragraph without its text there needs a paragraph of its own.
+        raw = text.split("\n\n")
+        standalone = {p["License"] for p in paragraphs if "Files" not in p and "License" in p}
+        inline = {p["License"] for p, r in zip(paragraphs, raw) if "Files" in p and re.search(r"(?m)^License: .*\n ", r)}
+        self.assertEqual(set(files.values()) - standalone - inline, set())
+        # The MIT text is the one in LICENSE, word for word.
+        mit = next(r for r in raw if r.startswith("License: MIT\n")).split("\n", 1)[1]
+        licence = (ROOT / "LICENSE").read_text().split("\n\n", 2)[2]
+        self.assertEqual([w for w in mit.split() if w != "."], licence.split())
 
     # ---- The manual pages ----
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The same sources give the same bytes in another folder, at another time,
+# under another umask, locale and time zone:
+#  - the source tarball: tools/release.sh --only source, twice;
+#  - the Debian package: the one built here from the working tree (DEB_DIR,
+#    by package_lintian) and one built from a copy of the working tree
+#    elsewhere.
+# diffoscope shows what differs.
+#
+#   reproducible_test.sh WORK DEB_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$1 first=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$root"
+
+# Another umask, locale and time zone than the first build's.
+other_env() {
+  umask 077
+  export TZ=Pacific/Kiritimati
+  if [ "${LC_ALL:-${LANG:-}}" = C ]; then export LC_ALL=C.UTF-8; else export LC_ALL=C; fi
+}
+
+failed=0
+compare() {  # compare A B
+  if cmp "$1" "$2"; then
+    echo "same bytes: $(basename "$2")"
+  else
+    echo "differ: $1 $2"
+    diffoscope --text - --max-text-report-size 60000 "$1" "$2" || true
+    failed=1
+  fi
+}
+
+echo "== source tarball, twice"
+tools/release.sh --only source --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
+(other_env && tools/release.sh --only source --out "$work/elsewhere/dist-2") >"$work/release-2.log" 2>&1 ||
+  { cat "$work/release-2.log"; exit 1; }
+for tarball in "$work"/dist-1/zuhquiz-*.tar.gz; do
+  compare "$tarball" "$work/elsewhere/dist-2/$(basename "$tarball")"
+done
+
+echo "== Debian package, from a copy of the working tree"
+copy=$work/elsewhere/zuhquiz
+mkdir -p "$copy"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+  xargs -0 cp -P --parents -t "$copy"
+# The commit, as git archive writes it into the tarball: the copy has no history.
+git -c core.abbrev=7 log -1 --format="$(sed 's/^\$Format:\(.*\)\$$/\1/' cmake/version-stamp.txt)" \
+  >"$copy/cmake/version-stamp.txt"
+(other_env && cd "$copy" && tools/release_check.sh --build "$work/elsewhere/build") >"$work/package-2.log" 2>&1 ||
+  { cat "$work/package-2.log"; exit 1; }
+debs=("$first"/zuhquiz_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no one package in $first" >&2; exit 1; }
+compare "${debs[0]}" "$work/elsewhere/build/$(basename "${debs[0]}")"
+exit $failed
