@@ -68,6 +68,11 @@ class MachineClock final : public VideoBus {
   // sink, waiting for one until `until` when none has.
   void takeInput(Micros until, platform::InputSink& sink);
 
+  // After a stall of the host the machine rushes to catch up instead of
+  // skipping ahead: its time then depends on the program alone, as a
+  // recording needs.
+  void neverSkipStalls() { skipsStalls_ = false; }
+
   // The frame the raster showed last (what the window shows).
   const platform::IndexedFrame& displayed() const { return displayed_; }
 
@@ -95,6 +100,7 @@ class MachineClock final : public VideoBus {
   // Video memory at the last look for input while answering.
   platform::IndexedFrame lastLook_{};
   bool lastLookTaken_ = false;
+  bool skipsStalls_ = true;
 };
 
 }  // namespace zuh::console

@@ -24,6 +24,9 @@ class HeadlessPlatform final : public Platform {
   // Thrown when the program waits for input that the script no longer has.
   struct InputExhausted {};
 
+  // Sets the clock before the program starts.
+  void startAt(Micros t) { now_ = t; }
+
   // Arrives, all together, the next time the program looks for input.
   void queueBatch(std::vector<KeyEvent> batch) { batches_.push_back(std::move(batch)); }
   void queue(const KeyEvent& event) { queueBatch({event}); }
