@@ -58,6 +58,8 @@ class MachineClock final : public VideoBus {
   MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory);
 
   Micros now() const { return now_; }
+  // The moment up to which the raster has read: at a present, the moment of that frame.
+  Micros rasterTime() const { return rasterTime_; }
   platform::Platform& platform() { return platform_; }
 
   void beforeVideoWrite() override;

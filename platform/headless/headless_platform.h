@@ -40,6 +40,8 @@ class HeadlessPlatform final : public Platform {
 
   // Called each time the program looks for input, before anything arrives.
   std::function<void()> onInputLook;
+  // Called with each frame presented.
+  std::function<void(const IndexedFrame&)> onPresent;
   // How long the program may poll with no input left before the run ends.
   Micros idleLimit = 3'000'000;
 

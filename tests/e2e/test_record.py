@@ -25,7 +25,6 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-import run_e2e  # noqa: E402
 import run_term_e2e  # noqa: E402
 from term_session import Session, tmux_key  # noqa: E402
 
@@ -65,6 +64,8 @@ PLAYS = {
                                     ("type", "x"), "Enter", ("sleep", PAUSE_OVER), "Esc"],
 }
 WINDOW_ONLY = {"pause_in_line_input"}
+run_e2e = None  # the window's machinery, which needs python3-xlib: imported for --window only
+WINDOW_ERRORS = ()
 TITLE_FLICKER = [(18, 18, 32, 46)]
 
 
@@ -238,7 +239,7 @@ def run_play(args, name, play, seed):
                     shots, status = play_window(args.window, play, record, rng, log)
                 else:
                     shots, status = play_terminal(args.terminal, play, record, rng)
-            except (Failure, run_e2e.Failure, run_e2e.error.XError) as e:
+            except (Failure, *WINDOW_ERRORS) as e:
                 log.seek(0)
                 raise Failure(f"{e}\n{log.read()}")
         lines = record.read_text().splitlines()
@@ -283,6 +284,11 @@ def main():
     parser.add_argument("--seed", type=int, default=None, help="the random gaps' seed (default: a new one)")
     parser.add_argument("plays", nargs="*", help=f"plays to run (default all): {', '.join(PLAYS)}")
     args = parser.parse_args()
+    if args.window:
+        global run_e2e, WINDOW_ERRORS
+        import run_e2e as window_machinery
+        run_e2e = window_machinery
+        WINDOW_ERRORS = (run_e2e.Failure, run_e2e.error.XError)
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     names = args.plays or [n for n in PLAYS if args.window or n not in WINDOW_ONLY]
     failed = 0

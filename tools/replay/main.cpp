@@ -3,11 +3,14 @@
 // and as text.
 // For recording a demo, reporting a bug, the README's pictures and the tests.
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "shell/version.h"
+#include "tools/replay/gif_movie.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
@@ -20,10 +23,11 @@ constexpr int kScriptExhausted = 3;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  zuhquiz-replay SCRIPT.zqs [--out DIR] [--text] [--colors]\n"
+    "  zuhquiz-replay SCRIPT.zqs [--out DIR] [--text] [--colors] [--gif OUT.gif [--max-wait SECONDS]]\n"
     "      play the script; screenshots and text files go into DIR (default: .); --text: each\n"
     "      screenshot FILE.png also as text to FILE.txt; --colors: each FILE.txt with its colour\n"
-    "      layer, FILE.colors\n"
+    "      layer, FILE.colors; --gif: the whole run as one animated GIF at the machine's pace,\n"
+    "      with waits cut to at most --max-wait seconds (default 2)\n"
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
     "  zuhquiz-replay --help | --version\n"
@@ -38,9 +42,31 @@ int usageError(const std::string& why) {
 
 double seconds(zuh::platform::Micros t) { return static_cast<double>(t) / 1e6; }
 
-int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
+struct Movie {
+  std::string path;
+  zuh::platform::Micros maxWait = 2'000'000;
+};
+
+int play(const std::string& scriptPath, zuh::replay::RunOptions options, const Movie& movie) {
   const auto script = zuh::replay::loadScript(scriptPath);
+  std::optional<zuh::replay::GifMovie> gif;
+  if (!movie.path.empty()) {
+    gif.emplace(movie.maxWait);
+    options.onPresent = [&](zuh::platform::Micros at, const zuh::platform::IndexedFrame& frame) {
+      gif->addFrame(at, frame);
+    };
+  }
   const auto result = zuh::replay::runScript(script, options);
+  if (gif) {
+    try {
+      gif->finish(result.endTime, movie.path);
+    } catch (const std::exception& e) {
+      throw zuh::replay::ScriptError(movie.path + ": " + e.what());
+    }
+    std::printf("zuhquiz-replay: wrote %s: %d frames, %.2f s (waits longer than %.3f s cut, %.3f s in all)\n",
+                movie.path.c_str(), gif->frames(), seconds(gif->length()), seconds(movie.maxWait),
+                seconds(gif->cut()));
+  }
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
   for (const auto at : result.bells)
     std::printf("zuhquiz-replay: bell at %.6f s of virtual time\n", seconds(at));
@@ -64,6 +90,7 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
 
 int main(int argc, char** argv) {
   std::string script, outDir = ".", glyphSheet;
+  Movie movie;
   bool steps = false;
   zuh::replay::RunOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +106,16 @@ int main(int argc, char** argv) {
     if (arg == "--out" || arg == "--glyph-sheet") {
       if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
       (arg == "--out" ? outDir : glyphSheet) = argv[++i];
+    } else if (arg == "--gif") {
+      if (i + 1 == argc) return usageError("--gif needs a file");
+      movie.path = argv[++i];
+    } else if (arg == "--max-wait") {
+      char* end = nullptr;
+      const double value = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+      if (i + 1 == argc || end == argv[i + 1] || *end != '\0' || !(value > 0) || value > 86400)
+        return usageError("--max-wait needs seconds, more than 0 and at most 86400");
+      ++i;
+      movie.maxWait = static_cast<zuh::platform::Micros>(value * 1e6);
     } else if (arg == "--steps") {
       steps = true;
     } else if (arg == "--text") {
@@ -111,7 +148,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     options.outputDirectory = outDir;
-    return play(script, options);
+    return play(script, options, movie);
   } catch (const zuh::replay::ScriptError& e) {
     std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
     return kBadInput;
