@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     return usageError(("unknown argument " + std::string(arg)).c_str());
   }
   try {
-    zuh::replay::FrontEndRecording recording(record, "zuhquiz " + std::string(zuh::kVersion) +
-                                                         ": a game recorded in the window");
+    zuh::replay::FrontEndRecording recording(
+        record, "zuhquiz " + std::string(zuh::kVersion) + ": a game recorded in the window");
     zuh::platform::SdlPlatform platform("zuhquiz", {zuh::kGameIconSize, zuh::kGameIconRgba});
     const int status = zuh::runProgramToItsEnd(platform, recording.observer());
     platform.shutdown();

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    zuh::replay::FrontEndRecording recording(record, "zuhquiz-term " + std::string(zuh::kVersion) +
-                                                         ": a game recorded in the terminal");
+    zuh::replay::FrontEndRecording recording(
+        record, "zuhquiz-term " + std::string(zuh::kVersion) + ": a game recorded in the terminal");
     zuh::platform::TermPlatform platform(STDIN_FILENO, STDOUT_FILENO, options);
     const int status = zuh::runProgramToItsEnd(platform, recording.observer());
     platform.shutdown();

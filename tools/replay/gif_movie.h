@@ -32,7 +32,7 @@ class GifMovie {
 
   int frames() const { return framesWritten_; }
   Micros length() const { return static_cast<Micros>(totalCentis_) * 10'000; }  // the sum of the delays
-  Micros cut() const { return cut_; }                                              // time the cut waits left out
+  Micros cut() const { return cut_; }                                           // time the cut waits left out
 
  private:
   Micros movieTime(Micros at);
@@ -40,8 +40,8 @@ class GifMovie {
 
   Micros maxWait_;
   bool started_ = false;
-  Micros lastAt_ = 0;     // the machine's time of the last picture
-  Micros movieNow_ = 0;   // the same on the movie's time line, waits cut
+  Micros lastAt_ = 0;    // the machine's time of the last picture
+  Micros movieNow_ = 0;  // the same on the movie's time line, waits cut
   Micros cut_ = 0;
   std::vector<std::uint8_t> pending_;  // the picture waiting for its delay
   long long pendingStart_ = 0;         // in hundredths on the movie's time line

@@ -4,8 +4,8 @@
 // For recording a demo, reporting a bug, the README's pictures and the tests.
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 

@@ -36,8 +36,8 @@ void RecordFile::write(std::string_view text) {
     const auto n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      failure_ = path_.string() + ": the recording stopped: " +
-                 std::error_code(errno, std::generic_category()).message();
+      failure_ = path_.string() +
+                 ": the recording stopped: " + std::error_code(errno, std::generic_category()).message();
       return;
     }
     text.remove_prefix(static_cast<std::size_t>(n));
@@ -60,7 +60,8 @@ console::KeyObserver* FrontEndRecording::observer() { return recorder_.get(); }
 
 int FrontEndRecording::finish(int status, std::string_view program) const {
   if (!file_ || file_->failure().empty()) return status;
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), file_->failure().c_str());
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               file_->failure().c_str());
   return 1;
 }
 

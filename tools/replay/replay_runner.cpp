@@ -172,7 +172,9 @@ RunResult runScript(const Script& script, const RunOptions& options, const Progr
   Player player(script, options, platform, console, result);
   platform.onInputLook = [&] { player.onInputLook(); };
   if (options.onPresent)
-    platform.onPresent = [&](const platform::IndexedFrame& f) { options.onPresent(console.clock().rasterTime(), f); };
+    platform.onPresent = [&](const platform::IndexedFrame& f) {
+      options.onPresent(console.clock().rasterTime(), f);
+    };
   try {
     program(console, state);
     result.end = RunResult::End::ProgramEnded;

@@ -399,8 +399,7 @@ class Parser {
   }
 
   void clock(const std::vector<std::string_view>& args) {
-    if (clockSet_ || !script_.steps.empty())
-      throw LineError{"clock comes once, before every other command"};
+    if (clockSet_ || !script_.steps.empty()) throw LineError{"clock comes once, before every other command"};
     const auto start = args.size() == 1 ? secondsAsMicros(args[0]) : std::nullopt;
     if (!start) throw LineError{"clock takes the machine's time at the start in seconds, such as 0.215000"};
     script_.startTime = *start;
