@@ -3,7 +3,6 @@
 // a game as a replay script.
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 #include <string_view>
 
 #include "platform/sdl/sdl_platform.h"
@@ -30,11 +29,9 @@ int main(int argc, char** argv) {
   zuh::replay::RecordRequest record;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    try {
-      if (zuh::replay::takeRecordOption(i, argc, argv, record)) continue;
-    } catch (const std::invalid_argument& e) {
-      return usageError(e.what());
-    }
+    const auto taken = zuh::replay::takeRecordOption(i, argc, argv, record);
+    if (taken == zuh::replay::RecordOption::FileMissing) return usageError(zuh::replay::kRecordFileMissing);
+    if (taken == zuh::replay::RecordOption::Taken) continue;
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, zuh::replay::kRecordUsage);
       return 0;

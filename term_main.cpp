@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "platform/term/term_platform.h"
@@ -23,6 +24,12 @@ constexpr const char* kUsage =
 
 void printUsage(std::FILE* to) { std::fprintf(to, "%s%s", kUsage, zuh::replay::kRecordUsage); }
 
+int usageError(const std::string& why) {
+  std::fprintf(stderr, "zuhquiz-term: %s\n", why.c_str());
+  printUsage(stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,19 +37,13 @@ int main(int argc, char** argv) {
   zuh::replay::RecordRequest record;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    try {
-      if (zuh::replay::takeRecordOption(i, argc, argv, record)) continue;
-    } catch (const std::invalid_argument& e) {
-      std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
-      printUsage(stderr);
-      return 2;
-    }
+    const auto taken = zuh::replay::takeRecordOption(i, argc, argv, record);
+    if (taken == zuh::replay::RecordOption::FileMissing) return usageError(zuh::replay::kRecordFileMissing);
+    if (taken == zuh::replay::RecordOption::Taken) continue;
     if (arg == "--colours" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       if (value != "ansi" && value != "rgb") {
-        std::fprintf(stderr, "zuhquiz-term: --colours takes ansi or rgb, not %s\n", argv[i]);
-        printUsage(stderr);
-        return 2;
+        return usageError("--colours takes ansi or rgb, not " + std::string(value));
       }
       options.trueColour = value == "rgb";
     } else if (arg == "--sextants") {
@@ -54,9 +55,7 @@ int main(int argc, char** argv) {
       std::printf("zuhquiz-term %.*s\n", static_cast<int>(zuh::kVersion.size()), zuh::kVersion.data());
       return 0;
     } else {
-      std::fprintf(stderr, "zuhquiz-term: unknown argument %s\n", argv[i]);
-      printUsage(stderr);
-      return 2;
+      return usageError("unknown argument " + std::string(arg));
     }
   }
   try {

@@ -291,16 +291,16 @@ TEST(RecordOptionsTest, RecordTakesAFileAndForceGoesWithIt) {
   const char* argv[] = {"zuhquiz", "--record", "a.zqs", "--record-force", "--record"};
   RecordRequest request;
   int i = 1;
-  EXPECT_TRUE(takeRecordOption(i, 5, const_cast<char**>(argv), request));
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::Taken);
   EXPECT_EQ(i, 2);
   EXPECT_EQ(request.file, "a.zqs");
   i = 3;
-  EXPECT_TRUE(takeRecordOption(i, 5, const_cast<char**>(argv), request));
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::Taken);
   EXPECT_TRUE(request.force);
   i = 4;
-  EXPECT_THROW(takeRecordOption(i, 5, const_cast<char**>(argv), request), std::invalid_argument);
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::FileMissing);
   i = 0;
-  EXPECT_FALSE(takeRecordOption(i, 5, const_cast<char**>(argv), request));
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::NotOne);
   EXPECT_THROW(FrontEndRecording(RecordRequest{{}, true}, "test"), std::runtime_error);
   EXPECT_EQ(FrontEndRecording(RecordRequest{}, "test").observer(), nullptr);
 }

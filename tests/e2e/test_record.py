@@ -122,7 +122,7 @@ def play_window(game, play, record, rng, log):
             image = window.get_image(0, 0, geometry.width, geometry.height, run_e2e.X.ZPixmap, 0xFFFFFFFF)
             return image.data, run_e2e.Capture(image.data, geometry.width * 4, geometry.width, geometry.height)
 
-        shots = run_keys(play, rng, record, capture,
+        shots = run_keys(play, rng, lambda: line_count(record), capture,
                          lambda name: server.xdotool("key", "--delay", "0", run_e2e.keysym(name)))
         status = run_e2e.wait_for_exit(process, "the last key")
         return shots, status
@@ -146,15 +146,16 @@ def play_terminal(game, play, record, rng):
         def send(name):
             session.send(tmux_key(name) if len(name) > 1 else name, literal=len(name) == 1)
 
-        shots = run_keys(play, rng, record, capture, send)
+        shots = run_keys(play, rng, lambda: line_count(record), capture, send)
         status = session.status()
         if status is None:
             raise Failure("the program still runs after the last key")
         return shots, status
 
 
-def run_keys(play, rng, record, capture, send):
-    """Plays the keys; returns [(name, lines of the recording then, seconds since the last key, capture)]."""
+def run_keys(play, rng, record_lines, capture, send):
+    """Plays the keys; returns [(name, lines of the recording then, seconds since the last key, capture)].
+    `capture` gives the screen as (something to compare, the picture)."""
     shots, last_key = [], time.monotonic()
     for kind, value in keys_of(play):
         if kind == "key":
@@ -165,7 +166,7 @@ def run_keys(play, rng, record, capture, send):
             time.sleep(value)
         else:
             picture = settle(capture)
-            shots.append((value, line_count(record), time.monotonic() - last_key, picture))
+            shots.append((value, record_lines(), time.monotonic() - last_key, picture))
     return shots
 
 

@@ -18,27 +18,10 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 import run_e2e as e2e  # noqa: E402
 import run_web  # noqa: E402
-from test_record import SHOT, Failure, keys_of, replay, with_shots  # noqa: E402
+from test_record import SHOT, Failure, replay, run_keys, with_shots  # noqa: E402
 
 PLAY = ["Space", (SHOT, "menu"), "1", ("type", "23"), "Enter", ("sleep", 1.6), (SHOT, "ordering"),
         ("type", "bdac"), "Enter", (SHOT, "step_1"), "a", (SHOT, "step_2"), "Esc", (SHOT, "menu_after"), "Esc"]
-
-
-def record_lines(page):
-    return len(page.driver.execute_script("return Module.zuh.record").splitlines())
-
-
-def settled_canvas(page, timeout=15.0):
-    deadline = time.monotonic() + timeout
-    last = page.canvas().rgba
-    while True:
-        time.sleep(0.25)
-        now = page.canvas()
-        if now.rgba == last:
-            return now
-        if time.monotonic() > deadline:
-            raise Failure("the canvas did not settle")
-        last = now.rgba
 
 
 def main():
@@ -55,17 +38,13 @@ def main():
         page = run_web.Page(args.page, temp)
         try:
             page.open()
-            shots, last_key = [], time.monotonic()
-            for kind, value in keys_of(PLAY):
-                if kind == "key":
-                    time.sleep(rng.uniform(0.02, 0.3))
-                    page.press(value)
-                    last_key = time.monotonic()
-                elif kind == "sleep":
-                    time.sleep(value)
-                else:
-                    picture = settled_canvas(page)
-                    shots.append((value, record_lines(page), time.monotonic() - last_key, picture))
+            def capture():
+                canvas = page.canvas()
+                return canvas.rgba, canvas
+
+            shots = run_keys(PLAY, rng,
+                             lambda: len(page.driver.execute_script("return Module.zuh.record").splitlines()),
+                             capture, page.press)
             state = run_web.wait_for_end(page)
             # The page's own link saves the record.
             downloads = temp / "downloads"

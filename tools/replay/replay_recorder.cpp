@@ -59,17 +59,16 @@ void ScriptRecorder::onKeysTaken(std::span<const platform::KeyEvent> events, Mic
   write_(lines);
 }
 
-bool takeRecordOption(int& i, int argc, char** argv, RecordRequest& request) {
+RecordOption takeRecordOption(int& i, int argc, char** argv, RecordRequest& request) {
   const std::string_view arg = argv[i];
   if (arg == "--record-force") {
     request.force = true;
-    return true;
+    return RecordOption::Taken;
   }
-  if (arg != "--record") return false;
-  if (i + 1 == argc || std::string_view(argv[i + 1]).empty())
-    throw std::invalid_argument("--record needs the file to write, such as game.zqs");
+  if (arg != "--record") return RecordOption::NotOne;
+  if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) return RecordOption::FileMissing;
   request.file = argv[++i];
-  return true;
+  return RecordOption::Taken;
 }
 
 }  // namespace zuh::replay

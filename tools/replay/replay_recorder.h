@@ -61,9 +61,10 @@ struct RecordRequest {
 inline constexpr const char* kRecordUsage =
     "  --record FILE.zqs  record the game as a replay script (zuhquiz-replay plays it again)\n"
     "  --record-force     with --record: replace FILE.zqs if it exists\n";
-// Takes argv[i] when it is one of these options, and the value after it;
-// says whether it was. Throws std::invalid_argument when the value is missing.
-bool takeRecordOption(int& i, int argc, char** argv, RecordRequest& request);
+// Takes argv[i] when it is one of these options, and the value after it.
+enum class RecordOption { NotOne, Taken, FileMissing };
+inline constexpr const char* kRecordFileMissing = "--record needs the file to write, such as game.zqs";
+RecordOption takeRecordOption(int& i, int argc, char** argv, RecordRequest& request);
 
 // The recording a front end makes when its command line asks for one.
 class FrontEndRecording {
