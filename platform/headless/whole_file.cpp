@@ -57,11 +57,13 @@ DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::fil
   return dir;
 }
 
-int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs, bool replace) {
+int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                 bool replace) {
   checkFileName(name, shownAs);
   if (replace && ::unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT)
     fail(shownAs, errnoText(errno));
-  const int fd = ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) fail(shownAs, "the file exists already");
   if (fd < 0) fail(shownAs, errnoText(errno));
   return fd;

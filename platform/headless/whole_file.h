@@ -41,7 +41,8 @@ DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::fil
 // opens it for writing; returns the descriptor. A file already there is an
 // error, unless `replace`, which removes it first; a link there is removed,
 // never followed. Throws std::runtime_error naming `shownAs`.
-int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs, bool replace);
+int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                 bool replace);
 
 // Writes a file into the open directory `directoryFd` as `name` (a file name
 // without slashes): `fill` writes the contents and says whether it could.
