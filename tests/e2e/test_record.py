@@ -34,7 +34,10 @@ SHOT = "shot"  # a capture of the settled screen
 PAUSE_OVER = 1.6
 
 # The plays: key names as scripts write them, ("type", text), (SHOT, name),
-# ("sleep", seconds). Each ends the program from the menu with Esc.
+# ("sleep", seconds). Each ends the program from the menu with Esc. Pauses
+# left to time out: after the telephone answer (won, lost, line_edited) and
+# after a wrong answer (lost, line_edited); cut short: pause_cut_short, and
+# the endless one after a wrong telephone answer (every_menu_choice).
 TITLE = ["Space", (SHOT, "menu")]
 PHONE_RIGHT = ["1", ("type", "23"), "Enter", ("sleep", PAUSE_OVER), (SHOT, "ordering")]
 PLAYS = {
@@ -51,8 +54,6 @@ PLAYS = {
     "pause_cut_short": TITLE + ["1", ("type", "23"), "Enter", ("sleep", 0.3), "x", (SHOT, "ordering_with_x"),
                                 "Backspace", ("type", "bdac"), "Enter", (SHOT, "step_1"), "Esc", (SHOT, "menu_after"),
                                 "Esc"],
-    "pause_timed_out": TITLE + ["1", ("type", "23"), "Enter", ("sleep", PAUSE_OVER), (SHOT, "ordering"),
-                                ("type", "no"), "Enter", ("sleep", PAUSE_OVER), (SHOT, "menu_after"), "Esc"],
     # 573, 53 (Backspace), 253 (inserted at Home), 23 (Delete): the right answer.
     "line_edited": TITLE + ["1", ("type", "573"), "Left", "Backspace", (SHOT, "backspaced"), "Home", "Insert", "2",
                             (SHOT, "inserted"), "Delete", "Right", (SHOT, "edited"), "Enter", ("sleep", PAUSE_OVER),
@@ -74,7 +75,7 @@ class Failure(Exception):
 
 
 def gap(rng):
-    return rng.uniform(0.02, 0.3)
+    return rng.uniform(0.02, 0.2)
 
 
 def keys_of(play):
