@@ -9,8 +9,10 @@ and the number of lines the recording holds by then is noted. The
 recording is then replayed headless with a screenshot (or a text file, for
 the terminal) put in at each noted line, and every replay picture must be
 what the live screen showed, and the replay must end with the program's own
-exit status. Each recording also replays to the same bytes twice, and every
-cut of it after any line still parses.
+exit status. The replay, recorded in its turn, takes every key at the same
+moment of the machine's time as the live game: its recording is the same.
+Each recording also replays to the same bytes twice, and every cut of it
+after any line still parses.
 
     test_record.py --window build/zuhquiz | --terminal build/zuhquiz-term --replay build/zuhquiz-replay
 """
@@ -217,6 +219,22 @@ def check_cuts(runner, record, temp):
             raise Failure(f"the recording cut after line {n} does not parse: {result.stderr.strip()}")
 
 
+def check_same_takes(runner, record, temp):
+    """The replay takes every key at the look, and the moment, the live game took it: recorded again
+    by the replay, the recording is the same, comments aside."""
+    again = temp / "again.zqs"
+    replay(runner, record, temp / "again", "--record", str(again))
+
+    def commands(path):
+        return [line for line in path.read_text().splitlines() if not line.startswith("#")]
+    live, replayed = commands(record), commands(again)
+    if live != replayed:
+        first = next(i for i, (a, b) in enumerate(zip(live + [None], replayed + [None])) if a != b)
+        raise Failure(f"the replay takes keys elsewhere than the live game: command {first + 1} is "
+                      f"{replayed[first] if first < len(replayed) else 'missing'!r} in the replay, "
+                      f"{live[first] if first < len(live) else 'missing'!r} live")
+
+
 def check_twice(runner, record, temp):
     outputs = []
     for n in (1, 2):
@@ -269,11 +287,13 @@ def run_play(args, name, play, seed):
                     lines_out = [f"{shot}: {len(found)} cells differ from the live terminal"]
                     lines_out += [f"  row {r + 1}, column {c + 1}: {what}" for r, c, what in found[:8]]
                     raise Failure("\n".join(lines_out) + f"\nthe recording:\n{script.read_text()}")
+        check_same_takes(args.replay, record, temp)
         check_twice(args.replay, record, temp)
         check_cuts(args.replay, record, temp)
         keys = sum(1 for line in lines if line.split()[:1] in (["key"], ["ahead"]))
         print(f"record {name}: ok (seed {seed}): {keys} key lines recorded, {len(shots)} live screens match the "
-              f"replay, exit status {status} in both ({time.monotonic() - started:.1f} s)")
+              f"replay, every key taken at the same moment, exit status {status} in both "
+              f"({time.monotonic() - started:.1f} s)")
 
 
 def main():

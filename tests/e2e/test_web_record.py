@@ -18,7 +18,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 import run_e2e as e2e  # noqa: E402
 import run_web  # noqa: E402
-from test_record import SHOT, Failure, replay, run_keys, with_shots  # noqa: E402
+from test_record import SHOT, Failure, check_same_takes, replay, run_keys, with_shots  # noqa: E402
 
 PLAY = ["Space", (SHOT, "menu"), "1", ("type", "23"), "Enter", ("sleep", 1.6), (SHOT, "ordering"),
         ("type", "bdac"), "Enter", (SHOT, "step_1"), "a", (SHOT, "step_2"), "Esc", (SHOT, "menu_after"), "Esc"]
@@ -75,6 +75,7 @@ def main():
         result = replay(args.replay, script, temp / "replay")
         if result.returncode != state["status"]:
             raise Failure(f"the replay ended with {result.returncode}, the page with {state['status']}")
+        check_same_takes(args.replay, record, temp)
         for name, _, _, picture in shots:
             expected = e2e.Expected.load(temp / "replay" / f"{name}.png", [])
             found = e2e.differences(expected, picture)
@@ -82,7 +83,7 @@ def main():
                 raise Failure(f"{name}: {len(found)} pixels differ from the page's canvas, such as {found[:3]}\n"
                               f"the record:\n{script.read_text()}")
     print(f"web record: ok (seed {seed}): {len(lines)} lines saved through the page's link, {len(shots)} canvas "
-          f"pictures match the replay, exit status {state['status']} in both ({time.monotonic() - started:.1f} s)")
+          f"pictures match the replay, every key taken at the same moment, exit status {state['status']} in both ({time.monotonic() - started:.1f} s)")
 
 
 if __name__ == "__main__":

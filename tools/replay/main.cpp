@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "shell/program_flow.h"
 #include "shell/version.h"
 #include "tools/replay/gif_movie.h"
+#include "tools/replay/replay_recorder.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
@@ -27,7 +29,8 @@ constexpr const char* kUsage =
     "      play the script; screenshots and text files go into DIR (default: .); --text: each\n"
     "      screenshot FILE.png also as text to FILE.txt; --colors: each FILE.txt with its colour\n"
     "      layer, FILE.colors; --gif: the whole run as one animated GIF at the machine's pace,\n"
-    "      with waits cut to at most --max-wait seconds (default 2)\n"
+    "      with waits cut to at most --max-wait seconds (default 2); --record FILE.zqs [--record-force]:\n"
+    "      record the run's own keys as a script, as the game records them\n"
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
     "  zuhquiz-replay --help | --version\n"
@@ -47,8 +50,16 @@ struct Movie {
   zuh::platform::Micros maxWait = 2'000'000;
 };
 
-int play(const std::string& scriptPath, zuh::replay::RunOptions options, const Movie& movie) {
+int play(const std::string& scriptPath, zuh::replay::RunOptions options, const Movie& movie,
+         const zuh::replay::RecordRequest& record) {
   const auto script = zuh::replay::loadScript(scriptPath);
+  std::optional<zuh::replay::FrontEndRecording> recording;
+  try {
+    recording.emplace(
+        record, "zuhquiz-replay " + std::string(zuh::kVersion) + ": " + script.fileName + " played again");
+  } catch (const std::runtime_error& e) {
+    throw zuh::replay::ScriptError(e.what());  // a bad path, as for a screenshot
+  }
   std::optional<zuh::replay::GifMovie> gif;
   if (!movie.path.empty()) {
     gif.emplace(movie.maxWait);
@@ -56,7 +67,11 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options, const M
       gif->addFrame(at, frame);
     };
   }
-  const auto result = zuh::replay::runScript(script, options);
+  const auto result = zuh::replay::runScript(script, options, [&](auto& console, auto& state) {
+    if (auto* observer = recording->observer()) console.keyboard().observe(*observer);
+    zuh::runProgram(console, state);
+  });
+  if (recording->finish(0, "zuhquiz-replay") != 0) return kProgramFailed;
   if (gif) {
     try {
       gif->finish(result.endTime, movie.path);
@@ -91,6 +106,7 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options, const M
 int main(int argc, char** argv) {
   std::string script, outDir = ".", glyphSheet;
   Movie movie;
+  zuh::replay::RecordRequest record;
   bool steps = false;
   zuh::replay::RunOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -103,6 +119,9 @@ int main(int argc, char** argv) {
       std::printf("zuhquiz-replay %.*s\n", static_cast<int>(zuh::kVersion.size()), zuh::kVersion.data());
       return 0;
     }
+    const auto taken = zuh::replay::takeRecordOption(i, argc, argv, record);
+    if (taken == zuh::replay::RecordOption::FileMissing) return usageError(zuh::replay::kRecordFileMissing);
+    if (taken == zuh::replay::RecordOption::Taken) continue;
     if (arg == "--out" || arg == "--glyph-sheet") {
       if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
       (arg == "--out" ? outDir : glyphSheet) = argv[++i];
@@ -148,7 +167,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     options.outputDirectory = outDir;
-    return play(script, options, movie);
+    return play(script, options, movie, record);
   } catch (const zuh::replay::ScriptError& e) {
     std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
     return kBadInput;
