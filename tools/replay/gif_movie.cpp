@@ -65,6 +65,7 @@ void GifMovie::addFrame(Micros at, const platform::IndexedFrame& frame) {
     if (start - pendingStart_ < kShortestDelay) {
       // Too short to show: the later picture takes its place and its time.
       pending_.assign(frame.begin(), frame.end());
+      ++merged_;
       return;
     }
     emit(start);

@@ -33,6 +33,7 @@ class GifMovie {
   int frames() const { return framesWritten_; }
   Micros length() const { return static_cast<Micros>(totalCentis_) * 10'000; }  // the sum of the delays
   Micros cut() const { return cut_; }                                           // time the cut waits left out
+  int merged() const { return merged_; }  // pictures shown too briefly, which gave their time to the next
 
  private:
   Micros movieTime(Micros at);
@@ -49,6 +50,7 @@ class GifMovie {
   std::vector<std::uint8_t> encoded_;  // the GIF so far
   long long totalCentis_ = 0;
   int framesWritten_ = 0;
+  int merged_ = 0;
   void* gif_ = nullptr;
 };
 

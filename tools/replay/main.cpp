@@ -78,9 +78,12 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options, const M
     } catch (const std::exception& e) {
       throw zuh::replay::ScriptError(movie.path + ": " + e.what());
     }
-    std::printf("zuhquiz-replay: wrote %s: %d frames, %.2f s (waits longer than %.3f s cut, %.3f s in all)\n",
-                movie.path.c_str(), gif->frames(), seconds(gif->length()), seconds(movie.maxWait),
-                seconds(gif->cut()));
+    std::printf(
+        "zuhquiz-replay: wrote %s: %d frames, %.2f s (waits longer than %.3f s cut, %.3f s in all; %d "
+        "pictures "
+        "shown under 20 ms gave their time to the next)\n",
+        movie.path.c_str(), gif->frames(), seconds(gif->length()), seconds(movie.maxWait),
+        seconds(gif->cut()), gif->merged());
   }
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
   for (const auto at : result.bells)
