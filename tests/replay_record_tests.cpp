@@ -213,6 +213,39 @@ TEST(RecordRunTest, KeysAtTheVeryNextLookAsAFastTypistMakesThemReplayThere) {
   EXPECT_EQ(result.endTime, platform.now());
 }
 
+// A host on a virtual clock that always wakes late and is slow to answer.
+class LateHost final : public platform::Platform {
+ public:
+  Micros now() override { return now_; }
+  void takeInput(Micros until, platform::InputSink&) override {
+    now_ = until > now_ ? until + 700 : now_ + 50;
+  }
+  void sleepUntil(Micros until) override { now_ = std::max(now_, until + 300); }
+  void present(const platform::IndexedFrame&) override {}
+  void bell() override {}
+  void shutdown() override {}
+
+ private:
+  Micros now_ = 0;
+};
+
+TEST(RecordRunTest, TheMachinesMomentsDoNotDependOnAHostThatWakesLate) {
+  // Polls, a pause that runs out, polls: the machine's time after them is
+  // what the costs and the pause's ticks make, on any host.
+  const auto machineTimeOn = [](platform::Platform& host) {
+    console::Console console(host);
+    console.setGraphicsMode();
+    for (int i = 0; i < 200; ++i) console.pollKey();
+    console.pause(1);
+    for (int i = 0; i < 50; ++i) console.pollKey();
+    return console.clock().now();
+  };
+  LateHost late;
+  platform::HeadlessPlatform exact;
+  exact.idleLimit = 60'000'000;  // no script behind it: the polls find nothing, as meant
+  EXPECT_EQ(machineTimeOn(late), machineTimeOn(exact));
+}
+
 // ---- The file ----
 
 class RecordFileTest : public ::testing::Test {
