@@ -37,6 +37,7 @@ std::optional<KeyString> keyStringOf(KeyPress press) {
 
 void Keyboard::onKeyEvent(const platform::KeyEvent& event) {
   using Kind = platform::KeyEvent::Kind;
+  if (observer_) taken_.push_back(event);
   if (halted_ && event.kind == Kind::Press && !(event.character == 0 && event.scanCode == kInsertScan)) {
     halted_ = false;
     ++keyDowns_;
@@ -74,17 +75,27 @@ void Keyboard::checkQuit() {
   if (quitRequested_) throw ProgramExit{0};
 }
 
-void Keyboard::fetchEvents() {
-  clock_.takeInput(clock_.now(), *this);
+void Keyboard::observe(KeyObserver& observer) {
+  observer_ = &observer;
+  clock_.neverSkipStalls();
+  observer.onStart(clock_.now());
+}
+
+void Keyboard::look(Micros until) {
+  clock_.takeInput(until, *this);
+  if (!taken_.empty()) {
+    // The look returns at the moment the events arrived.
+    observer_->onKeysTaken(taken_, clock_.now());
+    taken_.clear();
+  }
   checkQuit();
 }
 
+void Keyboard::fetchEvents() { look(clock_.now()); }
+
 void Keyboard::waitForEvent() {
   const auto before = keyDowns_;
-  while (keyDowns_ == before) {
-    clock_.takeInput(platform::kForever, *this);
-    checkQuit();
-  }
+  while (keyDowns_ == before) look(platform::kForever);
 }
 
 KeyPress Keyboard::take() {
@@ -119,10 +130,7 @@ void Keyboard::pause(std::int32_t seconds) {
     const std::int64_t ticks = 18LL * seconds + (seconds + 2) / 5;
     until = timeOfTick(timerTick(clock_.now()) + ticks);
   }
-  while (keyDowns_ == before && clock_.now() < until) {
-    clock_.takeInput(until, *this);
-    checkQuit();
-  }
+  while (keyDowns_ == before && clock_.now() < until) look(until);
 }
 
 void Keyboard::endProgram() { throw ProgramExit{0}; }

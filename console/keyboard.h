@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "console/cp866_text.h"
 #include "console/machine_clock.h"
@@ -27,6 +29,18 @@ std::optional<KeyString> keyStringOf(KeyPress press);
 // Thrown by endProgram; main gives the display back and exits with `status`.
 struct ProgramExit {
   int status = 0;
+};
+
+// Sees every key event the program receives, each batch at the moment of
+// the machine's time at which the program's look for input took it: what a
+// recording of the run needs to play it again.
+class KeyObserver {
+ public:
+  virtual void onStart(Micros machineTime) = 0;
+  virtual void onKeysTaken(std::span<const platform::KeyEvent> events, Micros machineTime) = 0;
+
+ protected:
+  ~KeyObserver() = default;
 };
 
 class Keyboard final : public platform::InputSink {
@@ -59,8 +73,14 @@ class Keyboard final : public platform::InputSink {
 
   void onKeyEvent(const platform::KeyEvent& event) override;
 
+  // From now on `observer` sees the events; the clock keeps the time that a
+  // replay of them can keep.
+  void observe(KeyObserver& observer);
+
  private:
   void checkQuit();
+  // One look for input, until `until` at the latest.
+  void look(Micros until);
 
   MachineClock& clock_;
   std::array<KeyPress, kCapacity> queue_{};
@@ -71,6 +91,8 @@ class Keyboard final : public platform::InputSink {
   bool lineEditing_ = false;
   bool halted_ = false;
   bool quitRequested_ = false;
+  KeyObserver* observer_ = nullptr;
+  std::vector<platform::KeyEvent> taken_;  // in this look, for the observer
 };
 
 // The PC timer: 1193182/65536 ticks a second.

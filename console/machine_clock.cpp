@@ -52,7 +52,7 @@ void MachineClock::keepInStep() {
     } else if (now_ - real > lead_) {
       platform_.sleepUntil(now_ - lead_);
     }
-  } else if (real - now_ > kMaxLag) {
+  } else if (real - now_ > kMaxLag && skipsStalls_) {
     now_ = real;
     advanceRaster(now_);
   }
@@ -78,7 +78,10 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
     // A look while answering does not wait for real time to catch up.
     if (answering_) wake = std::min(wake, platform_.now());
     platform_.takeInput(wake, counting);
-    now_ = std::max(now_, platform_.now());
+    // The machine's time moves only as far as the look waited: the host's
+    // lateness in waking stays out of it, so that a run's moments are the
+    // same on any host and a recorded run replays tick for tick.
+    now_ = std::max(now_, std::min(platform_.now(), wake));
     advanceRaster(now_);
     nextStep_ = frameStart(now_) + kFrame;
     if (counting.any) {

@@ -58,6 +58,8 @@ class MachineClock final : public VideoBus {
   MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory);
 
   Micros now() const { return now_; }
+  // The moment up to which the raster has read: at a present, the moment of that frame.
+  Micros rasterTime() const { return rasterTime_; }
   platform::Platform& platform() { return platform_; }
 
   void beforeVideoWrite() override;
@@ -67,6 +69,11 @@ class MachineClock final : public VideoBus {
   // raster present what changed, and hands events that have arrived to the
   // sink, waiting for one until `until` when none has.
   void takeInput(Micros until, platform::InputSink& sink);
+
+  // After a stall of the host the machine rushes to catch up instead of
+  // skipping ahead: its time then depends on the program alone, as a
+  // recording needs.
+  void neverSkipStalls() { skipsStalls_ = false; }
 
   // The frame the raster showed last (what the window shows).
   const platform::IndexedFrame& displayed() const { return displayed_; }
@@ -95,6 +102,7 @@ class MachineClock final : public VideoBus {
   // Video memory at the last look for input while answering.
   platform::IndexedFrame lastLook_{};
   bool lastLookTaken_ = false;
+  bool skipsStalls_ = true;
 };
 
 }  // namespace zuh::console

@@ -18,9 +18,10 @@ void runProgram(console::Console& console, ProgramState& state) {
   runMainMenu(console, state);
 }
 
-int runProgramToItsEnd(platform::Platform& platform) {
+int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer) {
   console::Console console(platform);
   ProgramState state;
+  if (observer) console.keyboard().observe(*observer);
   try {
     runProgram(console, state);
   } catch (const console::ProgramExit& exit) {

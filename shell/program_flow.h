@@ -8,8 +8,9 @@ namespace zuh {
 // Runs the whole program; leaves only by ending it (ProgramExit).
 [[noreturn]] void runProgram(console::Console& console, ProgramState& state);
 // The same on a platform of its own, for a front end's main(): returns the
-// program's exit status when it ends.
-int runProgramToItsEnd(platform::Platform& platform);
+// program's exit status when it ends. `observer`, when given, sees every key
+// event the program takes (a recording).
+int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer = nullptr);
 [[noreturn]] void runMainMenu(console::Console& console, ProgramState& state);
 
 }  // namespace zuh

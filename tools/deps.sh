@@ -1,6 +1,8 @@
 # Installs the Debian packages that ./play, ./test and the tools need, when
 # any is missing. Sourced by them; $1 is "play", "web", "tools" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libchafa-dev"
+# zuhquiz-replay --gif writes animated pictures with giflib.
+zuh_packages_play="$zuh_packages_play libgif-dev"
 # The web page (./play --web): built with emscripten, opened in the desktop's
 # browser; the tests drive Chromium through chromium-driver.
 zuh_packages_web="cmake ninja-build emscripten chromium xdg-utils"

@@ -2,9 +2,10 @@
 # Regenerates the README's screenshots, docs/*.png, by playing the replay
 # scripts docs/*.zqs into the game, so that the pictures always show what the
 # program really draws. Each script names its pictures (relative to docs/)
-# and must end the program.
+# and must end the program. The scripts of $movies also make the moving
+# picture of the same name, docs/NAME.gif, of the whole run.
 #
-#   tools/readme_screenshots.sh            build the runner, rewrite docs/*.png
+#   tools/readme_screenshots.sh            build the runner, rewrite docs/*.png and docs/*.gif
 #   tools/readme_screenshots.sh --check    fail when a picture in docs/ is stale
 #   ... --replay PATH                      use this zuhquiz-replay instead of building one
 set -euo pipefail
@@ -31,9 +32,13 @@ trap 'rm -rf "$scratch"' EXIT
 out=docs
 $check && out=$scratch/pictures
 
+movies="docs/game.zqs"
+mkdir -p "$out"
 status=0
 for script in docs/*.zqs; do
-  if ! "$replay" "$script" --out "$out" >"$scratch/log" 2>&1; then
+  movie=()
+  case " $movies " in *" $script "*) movie=(--gif "$out/$(basename "$script" .zqs).gif") ;; esac
+  if ! "$replay" "$script" --out "$out" "${movie[@]}" >"$scratch/log" 2>&1; then
     cat "$scratch/log" >&2
     echo "$script: the run did not end the program with status 0" >&2
     status=1
@@ -41,14 +46,14 @@ for script in docs/*.zqs; do
 done
 
 if $check; then
-  for picture in "$out"/*.png; do
+  for picture in "$out"/*.png "$out"/*.gif; do
     name=docs/$(basename "$picture")
     if ! cmp -s "$picture" "$name"; then
       echo "$name is stale: run tools/readme_screenshots.sh" >&2
       status=1
     fi
   done
-  [ $status -eq 0 ] && echo "docs/*.png show what the program draws"
+  [ $status -eq 0 ] && echo "docs/*.png and docs/*.gif show what the program draws"
 else
   [ $status -eq 0 ] && echo "rewrote the pictures in docs/"
 fi

@@ -52,6 +52,7 @@ void HeadlessPlatform::sleepUntil(Micros until) { now_ = std::max(now_, until); 
 void HeadlessPlatform::present(const IndexedFrame& frame) {
   lastFrame_ = frame;
   ++frames_;
+  if (onPresent) onPresent(frame);
 }
 
 }  // namespace zuh::platform

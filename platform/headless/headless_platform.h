@@ -24,6 +24,9 @@ class HeadlessPlatform final : public Platform {
   // Thrown when the program waits for input that the script no longer has.
   struct InputExhausted {};
 
+  // Sets the clock before the program starts.
+  void startAt(Micros t) { now_ = t; }
+
   // Arrives, all together, the next time the program looks for input.
   void queueBatch(std::vector<KeyEvent> batch) { batches_.push_back(std::move(batch)); }
   void queue(const KeyEvent& event) { queueBatch({event}); }
@@ -37,6 +40,8 @@ class HeadlessPlatform final : public Platform {
 
   // Called each time the program looks for input, before anything arrives.
   std::function<void()> onInputLook;
+  // Called with each frame presented.
+  std::function<void(const IndexedFrame&)> onPresent;
   // How long the program may poll with no input left before the run ends.
   Micros idleLimit = 3'000'000;
 

@@ -1,6 +1,7 @@
 #include "platform/headless/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,13 +18,60 @@ namespace {
 
 std::string errnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-}  // namespace
-
-void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
-                      const std::function<bool(std::FILE*)>& fill) {
+void checkFileName(const std::string& name, const std::filesystem::path& shownAs) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\0') != std::string::npos)
     fail(shownAs, "not a file name");
+}
+
+}  // namespace
+
+DirectoryFd::~DirectoryFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::filesystem::path& below,
+                               std::string_view what) {
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  if (ec) throw std::runtime_error(base.string() + ": " + ec.message());
+  DirectoryFd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) fail(base, errnoText(errno));
+  // One directory at a time, following no link.
+  std::filesystem::path walked = base;
+  for (const auto& part : below) {
+    if (part == "." || part.empty()) continue;
+    walked /= part;
+    if (part == "..") throw std::runtime_error(walked.string() + ": leaves the output directory");
+    if (::mkdirat(dir.get(), part.c_str(), 0777) != 0 && errno != EEXIST) fail(walked, errnoText(errno));
+    DirectoryFd next(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) {
+      struct stat st {};
+      if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        throw std::runtime_error(walked.string() + " is a symbolic link; " + std::string(what) +
+                                 "s are written only inside the output directory");
+      fail(walked, errnoText(errno));
+    }
+    dir = std::move(next);
+  }
+  return dir;
+}
+
+int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                 bool replace) {
+  checkFileName(name, shownAs);
+  if (replace && ::unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT)
+    fail(shownAs, errnoText(errno));
+  const int fd =
+      ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) fail(shownAs, "the file exists already");
+  if (fd < 0) fail(shownAs, errnoText(errno));
+  return fd;
+}
+
+void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                      const std::function<bool(std::FILE*)>& fill) {
+  checkFileName(name, shownAs);
   // A name of this write's own: whatever is already beside the target, a
   // link included, is neither followed nor overwritten.
   std::random_device random;

@@ -1,13 +1,48 @@
 #pragma once
 // Files that appear whole or not at all: the pictures and texts that the
-// replay runner and the tests write.
+// replay runner and the tests write; and the safe way to the directory a
+// file goes into, shared with the recordings of games.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zuh::platform {
+
+// An open directory, closed when it goes.
+class DirectoryFd {
+ public:
+  explicit DirectoryFd(int fd) : fd_(fd) {}
+  DirectoryFd(DirectoryFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DirectoryFd(const DirectoryFd&) = delete;
+  DirectoryFd& operator=(const DirectoryFd&) = delete;
+  DirectoryFd& operator=(DirectoryFd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~DirectoryFd();
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens `base` (made when missing), then each directory of the relative
+// path `below` in turn, making those that are missing and following no
+// link: what is opened stays inside `base`, whatever `below` says. `what`
+// names the files written there, for the message about a link. Throws
+// std::runtime_error naming the path.
+DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::filesystem::path& below,
+                               std::string_view what);
+
+// Makes the new file `name` (without slashes) in the open directory and
+// opens it for writing; returns the descriptor. A file already there is an
+// error, unless `replace`, which removes it first; a link there is removed,
+// never followed. Throws std::runtime_error naming `shownAs`.
+int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
+                 bool replace);
 
 // Writes a file into the open directory `directoryFd` as `name` (a file name
 // without slashes): `fill` writes the contents and says whether it could.

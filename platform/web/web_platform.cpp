@@ -46,6 +46,10 @@ EM_JS(void, zuh_page_text_row, (int row, const char* text), {
 
 EM_JS(void, zuh_page_bell, (), { Module.zuh.bell(); });
 
+EM_JS(void, zuh_page_record, (const char* text, int length), {
+  Module.zuh.keepRecord(UTF8ToString(text, length));
+});
+
 EM_JS(void, zuh_page_end, (int status, const char* error), {
   Module.zuh.end(status, UTF8ToString(error));
 });
@@ -239,5 +243,9 @@ void WebPlatform::bell() { zuh_page_bell(); }
 void WebPlatform::shutdown() {}
 
 void WebPlatform::showEnd(int status, const char* error) { zuh_page_end(status, error ? error : ""); }
+
+void WebPlatform::keepRecord(std::string_view text) {
+  zuh_page_record(text.data(), static_cast<int>(text.size()));
+}
 
 }  // namespace zuh::platform

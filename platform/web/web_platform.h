@@ -11,9 +11,11 @@
 //  [X] The screen's text kept in an element, row by row, for screen readers
 //      and for copying; rewritten only where the text changed.
 //  [X] The bell as a short Web Audio tone, once the browser allows sound.
+//  [X] The recording of the game kept by the page, saved at any moment.
 //  [ ] A page cannot close itself: the end of the program is shown by the
 //      page, which offers to start again.
 #include <memory>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -36,6 +38,9 @@ class WebPlatform final : public Platform {
   // Shows the page's closing note: the program ended with `status`, or
   // failed with `error` when it is not empty.
   void showEnd(int status, const char* error);
+  // Adds to the text the page keeps of the game's recording, which it
+  // saves as a file when the player asks.
+  void keepRecord(std::string_view text);
 
  private:
   struct Page;

@@ -3,11 +3,16 @@
 // and as text.
 // For recording a demo, reporting a bug, the README's pictures and the tests.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "shell/program_flow.h"
 #include "shell/version.h"
+#include "tools/replay/gif_movie.h"
+#include "tools/replay/replay_recorder.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
@@ -20,10 +25,12 @@ constexpr int kScriptExhausted = 3;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  zuhquiz-replay SCRIPT.zqs [--out DIR] [--text] [--colors]\n"
+    "  zuhquiz-replay SCRIPT.zqs [--out DIR] [--text] [--colors] [--gif OUT.gif [--max-wait SECONDS]]\n"
     "      play the script; screenshots and text files go into DIR (default: .); --text: each\n"
     "      screenshot FILE.png also as text to FILE.txt; --colors: each FILE.txt with its colour\n"
-    "      layer, FILE.colors\n"
+    "      layer, FILE.colors; --gif: the whole run as one animated GIF at the machine's pace,\n"
+    "      with waits cut to at most --max-wait seconds (default 2); --record FILE.zqs [--record-force]:\n"
+    "      record the run's own keys as a script, as the game records them\n"
     "  zuhquiz-replay --steps SCRIPT.zqs      print the script as parsed, one JSON object a line\n"
     "  zuhquiz-replay --glyph-sheet FILE.png  write the 256 glyphs of the font as a 16x16 sheet\n"
     "  zuhquiz-replay --help | --version\n"
@@ -38,9 +45,46 @@ int usageError(const std::string& why) {
 
 double seconds(zuh::platform::Micros t) { return static_cast<double>(t) / 1e6; }
 
-int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
+struct Movie {
+  std::string path;
+  zuh::platform::Micros maxWait = 2'000'000;
+};
+
+int play(const std::string& scriptPath, zuh::replay::RunOptions options, const Movie& movie,
+         const zuh::replay::RecordRequest& record) {
   const auto script = zuh::replay::loadScript(scriptPath);
-  const auto result = zuh::replay::runScript(script, options);
+  std::optional<zuh::replay::FrontEndRecording> recording;
+  try {
+    recording.emplace(
+        record, "zuhquiz-replay " + std::string(zuh::kVersion) + ": " + script.fileName + " played again");
+  } catch (const std::runtime_error& e) {
+    throw zuh::replay::ScriptError(e.what());  // a bad path, as for a screenshot
+  }
+  std::optional<zuh::replay::GifMovie> gif;
+  if (!movie.path.empty()) {
+    gif.emplace(movie.maxWait);
+    options.onPresent = [&](zuh::platform::Micros at, const zuh::platform::IndexedFrame& frame) {
+      gif->addFrame(at, frame);
+    };
+  }
+  const auto result = zuh::replay::runScript(script, options, [&](auto& console, auto& state) {
+    if (auto* observer = recording->observer()) console.keyboard().observe(*observer);
+    zuh::runProgram(console, state);
+  });
+  if (recording->finish(0, "zuhquiz-replay") != 0) return kProgramFailed;
+  if (gif) {
+    try {
+      gif->finish(result.endTime, movie.path);
+    } catch (const std::exception& e) {
+      throw zuh::replay::ScriptError(movie.path + ": " + e.what());
+    }
+    std::printf(
+        "zuhquiz-replay: wrote %s: %d frames, %.2f s (waits longer than %.3f s cut, %.3f s in all; %d "
+        "pictures "
+        "shown under 20 ms gave their time to the next)\n",
+        movie.path.c_str(), gif->frames(), seconds(gif->length()), seconds(movie.maxWait),
+        seconds(gif->cut()), gif->merged());
+  }
   for (const auto& path : result.written) std::printf("zuhquiz-replay: wrote %s\n", path.string().c_str());
   for (const auto at : result.bells)
     std::printf("zuhquiz-replay: bell at %.6f s of virtual time\n", seconds(at));
@@ -64,6 +108,8 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options) {
 
 int main(int argc, char** argv) {
   std::string script, outDir = ".", glyphSheet;
+  Movie movie;
+  zuh::replay::RecordRequest record;
   bool steps = false;
   zuh::replay::RunOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -76,9 +122,22 @@ int main(int argc, char** argv) {
       std::printf("zuhquiz-replay %.*s\n", static_cast<int>(zuh::kVersion.size()), zuh::kVersion.data());
       return 0;
     }
+    const auto taken = zuh::replay::takeRecordOption(i, argc, argv, record);
+    if (taken == zuh::replay::RecordOption::FileMissing) return usageError(zuh::replay::kRecordFileMissing);
+    if (taken == zuh::replay::RecordOption::Taken) continue;
     if (arg == "--out" || arg == "--glyph-sheet") {
       if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
       (arg == "--out" ? outDir : glyphSheet) = argv[++i];
+    } else if (arg == "--gif") {
+      if (i + 1 == argc) return usageError("--gif needs a file");
+      movie.path = argv[++i];
+    } else if (arg == "--max-wait") {
+      char* end = nullptr;
+      const double value = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+      if (i + 1 == argc || end == argv[i + 1] || *end != '\0' || !(value > 0) || value > 86400)
+        return usageError("--max-wait needs seconds, more than 0 and at most 86400");
+      ++i;
+      movie.maxWait = static_cast<zuh::platform::Micros>(value * 1e6);
     } else if (arg == "--steps") {
       steps = true;
     } else if (arg == "--text") {
@@ -111,7 +170,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     options.outputDirectory = outDir;
-    return play(script, options);
+    return play(script, options, movie, record);
   } catch (const zuh::replay::ScriptError& e) {
     std::fprintf(stderr, "zuhquiz-replay: %s\n", e.what());
     return kBadInput;

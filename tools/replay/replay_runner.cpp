@@ -1,12 +1,6 @@
 #include "tools/replay/replay_runner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include "platform/font8x14.h"
 #include "platform/headless/headless_platform.h"
@@ -26,7 +20,13 @@ class Player {
  public:
   Player(const Script& script, const RunOptions& options, HeadlessPlatform& platform,
          const console::Console& console, RunResult& result)
-      : script_(script), options_(options), platform_(platform), console_(console), result_(result) {}
+      : script_(script),
+        options_(options),
+        platform_(platform),
+        console_(console),
+        result_(result),
+        mark_(script.startTime),
+        due_(script.startTime) {}
 
   std::size_t stepsDone() const { return next_; }
 
@@ -34,13 +34,14 @@ class Player {
   // after the program's look for input, so that it arrives at the following
   // look (at once when the program waits in a pause or a line) or, after a
   // wait, at that moment. Keys that arrive while the program is busy were
-  // typed ahead, as on a keyboard.
+  // typed ahead, as on a keyboard. A wait that ends at the very moment of
+  // this look lands at it: a recorded key comes at the look it came at.
   void onInputLook() {
     if (platform_.inputLeft()) return;  // the presses before have not all arrived
     const Micros now = platform_.now();
     while (next_ < script_.steps.size()) {
       const Step& step = script_.steps[next_];
-      const Micros pressAt = std::max(now + 1, due_);
+      const Micros pressAt = due_ == now ? now : std::max(now + 1, due_);
       if (const auto* p = std::get_if<Presses>(&step.action)) {
         for (const auto& e : p->groups[group_]) platform_.scheduleAt(pressAt, e);
         mark_ = pressAt;
@@ -138,48 +139,13 @@ class Player {
     const auto path = options_.outputDirectory / file;
     const auto where = script_.fileName + ":" + std::to_string(step.line) + ": ";
     try {
-      std::error_code ec;
-      std::filesystem::create_directories(options_.outputDirectory, ec);
-      if (ec) throw std::runtime_error(options_.outputDirectory.string() + ": " + ec.message());
-      Directory dir(::open(options_.outputDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (dir.fd < 0) throw std::runtime_error(options_.outputDirectory.string() + ": " + errnoText());
-      // One directory at a time, following no link: what the path resolves
-      // to stays inside the output directory, whatever the text says.
-      std::filesystem::path walked = options_.outputDirectory;
-      for (const auto& part : file.parent_path()) {
-        if (part == "." || part.empty()) continue;
-        walked /= part;
-        if (part == "..") throw std::runtime_error(walked.string() + ": leaves the output directory");
-        if (::mkdirat(dir.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
-          throw std::runtime_error(walked.string() + ": " + errnoText());
-        Directory next(::openat(dir.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.fd < 0) {
-          struct stat st {};
-          if (::fstatat(dir.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-            throw std::runtime_error(walked.string() + " is a symbolic link; " + std::string(what) +
-                                     "s are written only inside the output directory");
-          throw std::runtime_error(walked.string() + ": " + errnoText());
-        }
-        std::swap(dir.fd, next.fd);
-      }
-      writer(dir.fd, file.filename().string(), path);
+      const auto dir = platform::openDirectoryBelow(options_.outputDirectory, file.parent_path(), what);
+      writer(dir.get(), file.filename().string(), path);
     } catch (const std::exception& e) {
       throw ScriptError(where + "cannot write the " + std::string(what) + ": " + e.what());
     }
     result_.written.push_back(path);
   }
-
-  struct Directory {
-    explicit Directory(int f) : fd(f) {}
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    ~Directory() {
-      if (fd >= 0) ::close(fd);
-    }
-    int fd;
-  };
-
-  static std::string errnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
   const Script& script_;
   const RunOptions& options_;
@@ -188,8 +154,8 @@ class Player {
   RunResult& result_;
   std::size_t next_ = 0;            // the step being carried out
   std::size_t group_ = 0;           // the next group of its presses
-  Micros mark_ = 0;                 // when the last press or wait took effect; waits count from it
-  Micros due_ = 0;                  // the next command waits for this moment
+  Micros mark_;                     // when the last press or wait took effect; waits count from it
+  Micros due_;                      // the next command waits for this moment
   std::vector<std::uint8_t> seen_;  // the picture at the last look, while a screenshot waits
   Micros seenAt_ = -1;              // since when it waits
   platform::ScreenReader reader_;
@@ -199,11 +165,16 @@ class Player {
 
 RunResult runScript(const Script& script, const RunOptions& options, const Program& program) {
   HeadlessPlatform platform;
+  platform.startAt(script.startTime);
   console::Console console(platform);
   ProgramState state;
   RunResult result;
   Player player(script, options, platform, console, result);
   platform.onInputLook = [&] { player.onInputLook(); };
+  if (options.onPresent)
+    platform.onPresent = [&](const platform::IndexedFrame& f) {
+      options.onPresent(console.clock().rasterTime(), f);
+    };
   try {
     program(console, state);
     result.end = RunResult::End::ProgramEnded;

@@ -25,6 +25,8 @@ struct RunOptions {
   // Receives the picture of each screenshot and text command instead of a
   // file being written, when set.
   std::function<void(const Step&, const platform::IndexedFrame&)> onScreenshot;
+  // Receives each picture the raster presents, with the machine's time of its frame.
+  std::function<void(Micros, const platform::IndexedFrame&)> onPresent;
 };
 
 struct RunResult {

@@ -27,7 +27,7 @@ struct LineError {
   std::string message;
 };
 
-constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close";
+constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close, clock";
 // Far above any script a person writes, and low enough that a wrong file
 // (a device, a log, a disc image) is refused at once rather than eaten.
 constexpr std::size_t kLargestScript = 1 << 20;
@@ -145,6 +145,7 @@ struct KeyChord {
   std::string name;  // canonical: "Shift+Tab"
   PcKey key;
   Modifiers held;
+  std::optional<KeyEvent> raw;  // a press by its bytes instead of a key
 };
 
 constexpr std::array<std::string_view, 3> kModifierNames = {"Shift", "Ctrl", "Alt"};
@@ -160,8 +161,37 @@ std::optional<PcKey> keyNamed(std::string_view name) {
   return platform::keyFromName(name);
 }
 
+// "press:A0:1E": a press by its character byte and scan code, in hexadecimal.
+std::optional<KeyEvent> rawPress(std::string_view word) {
+  constexpr std::string_view kPrefix = "press:";
+  if (word.size() != kPrefix.size() + 5 || !equalsIgnoringCase(word.substr(0, kPrefix.size()), kPrefix) ||
+      word[kPrefix.size() + 2] != ':')
+    return std::nullopt;
+  const auto hex = [&](std::size_t at) -> std::optional<std::uint8_t> {
+    unsigned value = 0;
+    const char* first = word.data() + at;
+    const auto [end, ec] = std::from_chars(first, first + 2, value, 16);
+    if (ec != std::errc() || end != first + 2) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+  };
+  const auto character = hex(kPrefix.size()), scan = hex(kPrefix.size() + 3);
+  if (!character || !scan) return std::nullopt;
+  return KeyEvent{KeyEvent::Kind::Press, *character, *scan};
+}
+
+std::string rawPressName(const KeyEvent& e) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "press:%02X:%02X", e.character, e.scanCode);
+  return buf;
+}
+
 KeyChord parseKeySpec(std::string_view word) {
   KeyChord chord{};
+  if (const auto raw = rawPress(word)) {
+    chord.raw = raw;
+    chord.name = rawPressName(*raw);
+    return chord;
+  }
   std::string_view rest = word;
   for (;;) {
     const auto plus = rest.find('+');
@@ -197,6 +227,7 @@ KeyChord parseKeySpec(std::string_view word) {
 class KeyTranslator {
  public:
   KeyEvent press(const KeyChord& chord) {
+    if (chord.raw) return *chord.raw;
     Modifiers mods = chord.held;
     mods.capsLock = locks_.capsLock;
     mods.numLock = locks_.numLock;
@@ -289,6 +320,8 @@ class Parser {
     const std::vector<std::string_view> args(words.begin() + 1, words.end());
     if (command == "key" || command == "ahead") {
       keys(command, args);
+    } else if (command == "clock") {
+      clock(args);
     } else if (command == "type") {
       type(content);
     } else if (command == "hold") {
@@ -365,6 +398,14 @@ class Parser {
     add(std::move(p));
   }
 
+  void clock(const std::vector<std::string_view>& args) {
+    if (clockSet_ || !script_.steps.empty()) throw LineError{"clock comes once, before every other command"};
+    const auto start = args.size() == 1 ? secondsAsMicros(args[0]) : std::nullopt;
+    if (!start) throw LineError{"clock takes the machine's time at the start in seconds, such as 0.215000"};
+    script_.startTime = *start;
+    clockSet_ = true;
+  }
+
   void hold(const std::vector<std::string_view>& args) {
     if (args.size() != 2)
       throw LineError{"hold takes a key and the number of presses it makes: hold Backspace 5"};
@@ -425,6 +466,7 @@ class Parser {
   KeyTranslator keyboard_;
   std::vector<CellRegion> mayFlicker_;
   std::map<std::string, int> shots_;
+  bool clockSet_ = false;
 };
 
 void appendJsonString(std::string& out, std::string_view s) {
@@ -509,7 +551,38 @@ std::string acceptedKeyNames() {
   };
   for (const auto& n : platform::namedKeys()) add(n.name);
   add("Break");
-  return out;
+  return out + "\nAny press also by its character byte and scan code in hexadecimal: press:A0:1E";
+}
+
+std::string keyWordFor(const KeyEvent& event) {
+  // Fewest modifiers first; a lock key would change the keys after it.
+  static constexpr std::array<Modifiers, 8> kHeld = {{{false, false, false},
+                                                      {true, false, false},
+                                                      {false, true, false},
+                                                      {false, false, true},
+                                                      {true, true, false},
+                                                      {true, false, true},
+                                                      {false, true, true},
+                                                      {true, true, true}}};
+  for (const auto& held : kHeld) {
+    for (const auto& n : platform::namedKeys()) {
+      if (n.key == PcKey::CapsLock || n.key == PcKey::NumLock) continue;
+      if (platform::translateKey(n.key, held) != event) continue;
+      std::string name;
+      if (held.shift) name += "Shift+";
+      if (held.ctrl) name += "Ctrl+";
+      if (held.alt) name += "Alt+";
+      return name + std::string(canonicalKeyName(n.key));
+    }
+  }
+  return rawPressName(event);
+}
+
+std::string secondsText(Micros t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(t / 1'000'000),
+                static_cast<long long>(t % 1'000'000));
+  return buf;
 }
 
 std::string stepsAsJson(const Script& script) {

@@ -77,6 +77,9 @@ struct Step {
 
 struct Script {
   std::string fileName;  // as messages name it
+  // The machine's clock when the program starts (the clock command): a
+  // recorded game starts where the recording did, for the same timer ticks.
+  Micros startTime = 0;
   std::vector<Step> steps;
 };
 
@@ -90,5 +93,13 @@ std::string stepsAsJson(const Script& script);
 
 // Every key name a script accepts, for messages.
 std::string acceptedKeyNames();
+
+// The word by which `key` and `ahead` make exactly this event: a key name
+// when one does (the simplest), else a press by its bytes, "press:A0:1E".
+// Never a lock key, so the lock state of a script stays off. Quit has none
+// (the close command).
+std::string keyWordFor(const KeyEvent& event);
+// A moment as a script writes seconds: "12.034500".
+std::string secondsText(Micros t);
 
 }  // namespace zuh::replay

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/pc_keyboard.h"
+#include "shell/program_flow.h"
+#include "support/test_support.h"
+#include "tools/replay/replay_recorder.h"
+#include "tools/replay/replay_runner.h"
+#include "tools/replay/replay_script.h"
+
+namespace zuh::replay {
+namespace {
+
+using Kind = KeyEvent::Kind;
+using platform::Modifiers;
+using platform::PcKey;
+
+KeyEvent parsedBack(const std::string& word) {
+  const auto script = parseScript("ahead " + word, "word.zqs");
+  return std::get<Presses>(script.steps.at(0).action).groups.at(0).at(0);
+}
+
+// ---- Naming events ----
+
+TEST(RecordKeyWordsTest, EveryEventTheBackendsMakeIsNamedBackExactly) {
+  int checked = 0;
+  for (const auto& named : platform::namedKeys()) {
+    for (int bits = 0; bits < 32; ++bits) {
+      Modifiers mods;
+      mods.shift = bits & 1;
+      mods.ctrl = bits & 2;
+      mods.alt = bits & 4;
+      mods.capsLock = bits & 8;
+      mods.numLock = bits & 16;
+      const KeyEvent e = platform::translateKey(named.key, mods);
+      ASSERT_EQ(parsedBack(keyWordFor(e)), e) << named.name << " with modifiers " << bits;
+      ++checked;
+    }
+  }
+  // A host layout may type any byte on a key.
+  for (int c = 1; c < 256; ++c) {
+    for (const int scan : {0x00, 0x1E, 0x27, 0x47}) {
+      const KeyEvent e{Kind::Press, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(scan)};
+      ASSERT_EQ(parsedBack(keyWordFor(e)), e) << c << " " << scan;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(RecordKeyWordsTest, TheSimplestNameAndBytesOnlyWhereNoKeyMakesThePress) {
+  const struct {
+    KeyEvent event;
+    const char* word;
+  } cases[] = {
+      {{Kind::Press, 'a', 0x1E}, "a"},
+      {{Kind::Press, 'A', 0x1E}, "Shift+a"},
+      {{Kind::Press, 13, 0x1C}, "Enter"},
+      {{Kind::Press, 0, 0x0F}, "Shift+Tab"},
+      {{Kind::Press, 0, 0x48}, "Up"},
+      {{Kind::KeyDown, 0, 0}, "Shift"},
+      {{Kind::Pause, 0, 0}, "Pause"},
+      {{Kind::CtrlBreak, 0, 0}, "Ctrl+ScrollLock"},
+      {{Kind::Press, 0xA0, 0x1E}, "press:A0:1E"},  // a Cyrillic letter from the host's layout
+      {{Kind::Press, '7', 0x47}, "Shift+Keypad7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyWordFor(c.event), c.word);
+}
+
+TEST(RecordKeyWordsTest, BadBytesAndAMisplacedClockAreErrors) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"key press:G0:1E", "bad.zqs:1: unknown key \"press:G0:1E\""},
+      {"key press:A01E", "bad.zqs:1: unknown key \"press:A01E\""},
+      {"key a\nclock 1", "bad.zqs:2: clock comes once, before every other command"},
+      {"clock 1\nclock 1", "bad.zqs:2: clock comes once"},
+      {"clock", "bad.zqs:1: clock takes the machine's time at the start in seconds"},
+      {"clock -1", "bad.zqs:1: clock takes the machine's time"},
+  };
+  for (const auto& c : cases) {
+    std::string message = "(no error)";
+    try {
+      parseScript(c.script, "bad.zqs");
+    } catch (const ScriptError& e) {
+      message = e.what();
+    }
+    EXPECT_TRUE(message.starts_with(c.expected)) << c.script << "\n" << message;
+  }
+  EXPECT_EQ(parseScript("# a\nclock 12.5\nkey a", "ok.zqs").startTime, 12'500'000);
+}
+
+// ---- Recording a run and playing it again ----
+
+// What a run shows: every frame the raster presents, with its moment, and
+// every batch of events with the moment the program took it.
+struct Trace {
+  std::vector<std::pair<Micros, platform::IndexedFrame>> frames;
+  std::string recording;
+  RunResult result;
+};
+
+class TakenTimes final : public console::KeyObserver {
+ public:
+  explicit TakenTimes(console::KeyObserver& next) : next_(next) {}
+  void onStart(Micros t) override { next_.onStart(t); }
+  void onKeysTaken(std::span<const KeyEvent> events, Micros t) override {
+    times.push_back(t);
+    next_.onKeysTaken(events, t);
+  }
+  std::vector<Micros> times;
+
+ private:
+  console::KeyObserver& next_;
+};
+
+Trace record(const Script& script) {
+  Trace trace;
+  ScriptRecorder recorder("test", [&](std::string_view text) { trace.recording += text; });
+  RunOptions options;
+  options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
+  options.onPresent = [&](Micros at, const platform::IndexedFrame& frame) {
+    trace.frames.emplace_back(at, frame);
+  };
+  trace.result = runScript(script, options, [&](console::Console& c, ProgramState& s) {
+    c.keyboard().observe(recorder);
+    runProgram(c, s);
+  });
+  return trace;
+}
+
+std::vector<std::filesystem::path> scriptsToRecord() {
+  std::vector<std::filesystem::path> found;
+  for (const char* dir : {"tests/e2e/scripts", "docs"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZUH_SOURCE_DIR) / dir))
+      if (entry.path().extension() == ".zqs") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class RecordRunTest : public ::testing::TestWithParam<std::filesystem::path> {};
+
+// Each script's run is recorded, and the recording replayed: every frame
+// shows at the same moment, every key is taken at the same moment, and the
+// program ends the same way.
+TEST_P(RecordRunTest, TheRecordingReplaysFrameForFrameAndTickForTick) {
+  const Trace live = record(loadScript(GetParam()));
+  ASSERT_FALSE(live.recording.empty());
+  const Script recorded = parseScript(live.recording, "recorded.zqs");
+  const Trace again = record(recorded);
+  EXPECT_EQ(again.result.end, live.result.end);
+  EXPECT_EQ(again.result.exitStatus, live.result.exitStatus);
+  EXPECT_EQ(again.result.bells, live.result.bells);
+  ASSERT_EQ(again.frames.size(), live.frames.size());
+  for (std::size_t i = 0; i < live.frames.size(); ++i) {
+    ASSERT_EQ(again.frames[i].first, live.frames[i].first) << "frame " << i;
+    ASSERT_TRUE(again.frames[i].second == live.frames[i].second) << "frame " << i;
+  }
+  // The recording of the replay is the recording itself.
+  EXPECT_EQ(again.recording, live.recording);
+}
+
+TEST_P(RecordRunTest, ARecordingCutAfterAnyLineStillParses) {
+  const std::string text = record(loadScript(GetParam())).recording;
+  for (std::size_t end = 0; end != std::string::npos; end = text.find('\n', end + 1))
+    EXPECT_NO_THROW(parseScript(text.substr(0, end), "cut.zqs")) << "cut at byte " << end;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RecordRunTest, ::testing::ValuesIn(scriptsToRecord()), [](const auto& p) {
+  return p.param.parent_path().filename().string() + "_" + p.param.stem().string();
+});
+
+TEST(RecordRunTest, KeysAtOneLookComeTogetherAndAtTheNextLookStayThere) {
+  // Two keys at once, then a key at the very look after them: the recording
+  // keeps both as they came.
+  const Script script = parseScript("key Space\nahead 2 Esc\nkey 3\nkey Esc", "s.zqs");
+  const Trace live = record(script);
+  EXPECT_NE(live.recording.find("ahead 2 Esc\n"), std::string::npos) << live.recording;
+  const Trace again = record(parseScript(live.recording, "r.zqs"));
+  EXPECT_EQ(again.recording, live.recording);
+  EXPECT_EQ(again.result.endTime, live.result.endTime);
+}
+
+TEST(RecordRunTest, KeysAtTheVeryNextLookAsAFastTypistMakesThemReplayThere) {
+  // Each key arrives at the look right after the one that took the key
+  // before, which a script's own presses never do.
+  platform::HeadlessPlatform platform;
+  console::Console console(platform);
+  ProgramState state;
+  std::string recording;
+  ScriptRecorder recorder("test", [&](std::string_view text) { recording += text; });
+  TakenTimes live(recorder);
+  console.keyboard().observe(live);
+  for (const auto key : {PcKey::Space, PcKey::Digit1, PcKey::Digit7, PcKey::Enter, PcKey::X, PcKey::Esc})
+    platform.queue(platform::translateKey(key, {}));
+  EXPECT_THROW(runProgram(console, state), console::ProgramExit);
+
+  const Script script = parseScript(recording, "fast.zqs");
+  ScriptRecorder again("test", [](std::string_view) {});
+  TakenTimes replayed(again);
+  const auto result = runScript(script, {}, [&](console::Console& c, ProgramState& s) {
+    c.keyboard().observe(replayed);
+    runProgram(c, s);
+  });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  EXPECT_EQ(replayed.times, live.times) << recording;
+  EXPECT_EQ(result.endTime, platform.now());
+}
+
+// A host on a virtual clock that always wakes late and is slow to answer.
+class LateHost final : public platform::Platform {
+ public:
+  Micros now() override { return now_; }
+  void takeInput(Micros until, platform::InputSink&) override {
+    now_ = until > now_ ? until + 700 : now_ + 50;
+  }
+  void sleepUntil(Micros until) override { now_ = std::max(now_, until + 300); }
+  void present(const platform::IndexedFrame&) override {}
+  void bell() override {}
+  void shutdown() override {}
+
+ private:
+  Micros now_ = 0;
+};
+
+TEST(RecordRunTest, TheMachinesMomentsDoNotDependOnAHostThatWakesLate) {
+  // Polls, a pause that runs out, polls: the machine's time after them is
+  // what the costs and the pause's ticks make, on any host.
+  const auto machineTimeOn = [](platform::Platform& host) {
+    console::Console console(host);
+    console.setGraphicsMode();
+    for (int i = 0; i < 200; ++i) console.pollKey();
+    console.pause(1);
+    for (int i = 0; i < 50; ++i) console.pollKey();
+    return console.clock().now();
+  };
+  LateHost late;
+  platform::HeadlessPlatform exact;
+  exact.idleLimit = 60'000'000;  // no script behind it: the polls find nothing, as meant
+  EXPECT_EQ(machineTimeOn(late), machineTimeOn(exact));
+}
+
+// ---- The file ----
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = testing::makeOwnDirectory("zuh-record-");
+  static std::string contentOf(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::string errorOf(const std::filesystem::path& p, bool replace) {
+    try {
+      RecordFile file(p, replace);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+};
+
+TEST_F(RecordFileTest, EachLineIsInTheFileAtOnce) {
+  RecordFile file(dir / "game.zqs", false);
+  file.write("key a\n");
+  EXPECT_EQ(contentOf(dir / "game.zqs"), "key a\n");
+  file.write("key b\n");
+  EXPECT_EQ(contentOf(dir / "game.zqs"), "key a\nkey b\n");
+  EXPECT_EQ(file.failure(), "");
+}
+
+TEST_F(RecordFileTest, AnExistingFileIsKeptUnlessReplacingIsAsked) {
+  std::ofstream(dir / "old.zqs") << "mine";
+  EXPECT_EQ(errorOf(dir / "old.zqs", false),
+            (dir / "old.zqs").string() + ": the file exists already; --record-force replaces it");
+  EXPECT_EQ(contentOf(dir / "old.zqs"), "mine");
+  {
+    RecordFile file(dir / "old.zqs", true);
+    file.write("new\n");
+  }
+  EXPECT_EQ(contentOf(dir / "old.zqs"), "new\n");
+}
+
+TEST_F(RecordFileTest, ALinkAtTheNameIsNeverFollowed) {
+  std::ofstream(dir / "target") << "not yours";
+  std::filesystem::create_symlink(dir / "target", dir / "link.zqs");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.zqs");
+  EXPECT_NE(errorOf(dir / "link.zqs", false).find("exists already"), std::string::npos);
+  EXPECT_NE(errorOf(dir / "dangling.zqs", false).find("exists already"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  {
+    RecordFile file(dir / "link.zqs", true);
+    file.write("key a\n");
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.zqs"));
+  EXPECT_EQ(contentOf(dir / "link.zqs"), "key a\n");
+  EXPECT_EQ(contentOf(dir / "target"), "not yours");
+}
+
+TEST_F(RecordFileTest, AFailedWriteIsToldOnceTheGameIsOver) {
+  FrontEndRecording recording(RecordRequest{dir / "game.zqs", false}, "test");
+  // A file size limit of one byte: the heading does not fit.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = old;
+  tiny.rlim_cur = 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  recording.observer()->onStart(0);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(recording.finish(0, "zuhquiz"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "zuhquiz: " + (dir / "game.zqs").string() + ": the recording stopped: File too large\n");
+}
+
+TEST(RecordOptionsTest, RecordTakesAFileAndForceGoesWithIt) {
+  const char* argv[] = {"zuhquiz", "--record", "a.zqs", "--record-force", "--record"};
+  RecordRequest request;
+  int i = 1;
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::Taken);
+  EXPECT_EQ(i, 2);
+  EXPECT_EQ(request.file, "a.zqs");
+  i = 3;
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::Taken);
+  EXPECT_TRUE(request.force);
+  i = 4;
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::FileMissing);
+  i = 0;
+  EXPECT_EQ(takeRecordOption(i, 5, const_cast<char**>(argv), request), RecordOption::NotOne);
+  EXPECT_THROW(FrontEndRecording(RecordRequest{{}, true}, "test"), std::runtime_error);
+  EXPECT_EQ(FrontEndRecording(RecordRequest{}, "test").observer(), nullptr);
+}
+
+}  // namespace
+}  // namespace zuh::replay
