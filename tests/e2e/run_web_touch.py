@@ -273,8 +273,11 @@ def check_layouts(page, args):
     for width, height, ratio in LAYOUTS:
         what = f"{width}x{height} of ratio {ratio}"
         page.open_on(page.url, width, height, ratio)
-        page.tap("Space")  # the menu: text from the top to the bottom of the picture
-        time.sleep(0.4)
+        page.tap("Space")
+        time.sleep(0.1)
+        page.tap("1")  # the telephone call: text and pictures over the whole screen
+        web.wait_until(page, "document.getElementById('text').textContent.includes('натрия')", "the telephone call")
+        time.sleep(0.3)
         check_geometry(page.driver.execute_script(GEOMETRY), what)
         # The names as a screen reader finds them.
         tree = page.cdp("Accessibility.getFullAXTree")["nodes"]
@@ -288,7 +291,11 @@ def check_layouts(page, args):
     g = page.driver.execute_script(GEOMETRY)
     if not g["barHidden"] or [round(v) for v in g["picture"]] != [0, 0, 1280, 960]:
         raise Failure(f"the desktop page shows the touch bar or moves the picture: {g}")
-    page.driver.find_element("id", "touch-toggle").click()
+    # The toggle takes clicks once the mouse has moved (unseen it lets them through to the picture).
+    toggle = page.driver.find_element("id", "touch-toggle")
+    if page.driver.execute_script("return getComputedStyle(arguments[0]).pointerEvents", toggle) != "none":
+        raise Failure("the unseen toggle takes clicks over the picture")
+    web.webdriver.ActionChains(page.driver).move_to_element(toggle).pause(0.1).click().perform()
     check_geometry(page.driver.execute_script(GEOMETRY), "the desktop page with its toggle on", whole=False)
     print(f"web touch layout: ok: at {', '.join(f'{w}x{h}' for w, h, _ in LAYOUTS)} the whole picture in view, no scrolling, "
           f"every key in view, at least 44x44, off the picture and named; averaged when shown smaller; the desktop's "
