@@ -192,13 +192,24 @@ def check_keyboard_events(page):
     ]
     for action, expected, what in cases:
         given_by(action, expected, what)
+    # A key held down is lit, and goes dark once let go.
+    lit = ("const b = Array.from(document.querySelectorAll('#touch button')).find((b) => b.textContent === 'd');"
+           "return getComputedStyle(b).backgroundColor;")
+    dark = page.driver.execute_script(lit)
+    x, y = page.centre("Array.from(document.querySelectorAll('#touch button')).find((b) => b.textContent === 'd')")
+    page.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    held = page.driver.execute_script(lit)
+    page.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    time.sleep(0.3)
+    if held == dark or page.driver.execute_script(lit) != dark:
+        raise Failure(f"the key d is {dark} at rest, {held} held down and {page.driver.execute_script(lit)} let go")
     # A tap on the picture takes the phone's keyboard down, another brings it up.
     for up in (False, True):
         page.tap_at(*page.centre("document.getElementById('screen')"))
         if page.typing() != up:
             raise Failure(f"a tap on the picture did not {'bring up' if up else 'take down'} the phone's keyboard")
     print("web touch keyboard: ok: inserted text, deletions, compositions, code 229 and Enter as the game's keys; "
-          "a hardware key once; a tap on the picture brings the keyboard up and down", flush=True)
+          "a hardware key once; a key lit while held; a tap on the picture brings the keyboard up and down", flush=True)
 
 
 def screenshot(page, path):
@@ -291,11 +302,14 @@ def check_layouts(page, args):
     g = page.driver.execute_script(GEOMETRY)
     if not g["barHidden"] or [round(v) for v in g["picture"]] != [0, 0, 1280, 960]:
         raise Failure(f"the desktop page shows the touch bar or moves the picture: {g}")
-    # The toggle takes clicks once the mouse has moved (unseen it lets them through to the picture).
+    # The toggle is there once the mouse has moved (unseen, it takes no clicks over the picture's corner).
     toggle = page.driver.find_element("id", "touch-toggle")
-    if page.driver.execute_script("return getComputedStyle(arguments[0]).pointerEvents", toggle) != "none":
-        raise Failure("the unseen toggle takes clicks over the picture")
-    web.webdriver.ActionChains(page.driver).move_to_element(toggle).pause(0.1).click().perform()
+    if toggle.is_displayed():
+        raise Failure("the toggle stands over the picture before the mouse has moved")
+    web.webdriver.ActionChains(page.driver).move_to_element(page.driver.find_element("id", "screen")).perform()
+    web.wait_until(page, "getComputedStyle(document.getElementById('touch-toggle')).display !== 'none'",
+                   "the toggle after the mouse moved")
+    toggle.click()
     check_geometry(page.driver.execute_script(GEOMETRY), "the desktop page with its toggle on", whole=False)
     print(f"web touch layout: ok: at {', '.join(f'{w}x{h}' for w, h, _ in LAYOUTS)} the whole picture in view, no scrolling, "
           f"every key in view, at least 44x44, off the picture and named; averaged when shown smaller; the desktop's "
