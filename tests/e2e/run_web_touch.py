@@ -296,6 +296,15 @@ def check_layouts(page, args):
         if not set(KEY_NAMES) <= buttons:
             raise Failure(f"{what}: a screen reader finds no button named {sorted(set(KEY_NAMES) - buttons)}")
         screenshot(page, results / f"touch_{width}x{height}.png")
+    # What a phone would otherwise do with touches: pull to refresh, zoom by a double tap, select a key's label.
+    styles = page.driver.execute_script(
+        "const css = (e) => getComputedStyle(e), key = document.querySelector('#touch button');"
+        "return [css(document.documentElement).overscrollBehaviorY, css(document.body).overscrollBehaviorY,"
+        "        css(document.getElementById('screen')).touchAction, css(document.getElementById('touch')).touchAction,"
+        "        css(key).userSelect,"
+        "        document.querySelector('meta[name=viewport]').content.includes('viewport-fit=cover')];")
+    if styles != ["none", "none", "manipulation", "manipulation", "none", True]:
+        raise Failure(f"overscroll, touch action, selection and viewport-fit of the page: {styles}")
     check_averaging(page)
     # A desktop: no keys, nothing moved, until the toggle asks for them.
     page.open_on(page.url, 1280, 960, 1, touch=False)
