@@ -220,12 +220,14 @@ def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def check_geometry(g, what, whole=True):
-    """The picture in view and, with `whole`, at the full width (upright) or height (sideways); the keys."""
+def check_geometry(g, what, whole=True, visible=None):
+    """The picture in view (in the top `visible` pixels when given) and, with `whole`, at the full width
+    (upright) or height (sideways); the keys."""
     width, height = g["view"]
     sw, sh, sx, sy = g["scroll"]
     if sw > width or sh > height or sx or sy:
         raise Failure(f"{what}: the page scrolls ({sw}x{sh} in a {width}x{height} viewport at {sx},{sy})")
+    height = visible or height
     x, y, w, h = g["picture"]
     if x < 0 or y < 0 or x + w > width + 0.5 or y + h > height + 0.5:
         raise Failure(f"{what}: the picture at {g['picture']} is not whole in view")
@@ -278,6 +280,20 @@ def check_averaging(page):
         raise Failure(f"the picture shown smaller is not the average of the game's pixels (off by up to {worst:.0f})")
 
 
+def check_keyboard_up(page):
+    """With the phone's keyboard up (the visual viewport shortened, as a phone does; headless Chromium
+    has no keyboard of its own), the picture and the keys stay in the part of the screen above it."""
+    for width, height, visible in [(390, 844, 450), (844, 390, 200)]:
+        page.open_on(page.url, width, height, 3)
+        page.driver.execute_script(
+            "Object.defineProperty(window, 'visualViewport', {configurable: true, value: {width: innerWidth, "
+            "height: arguments[0], offsetLeft: 0, offsetTop: 0, scale: 1, addEventListener() {}}});"
+            "Module.zuh.layout();", visible)
+        check_geometry(page.driver.execute_script(GEOMETRY),
+                       f"{width}x{height} with the phone's keyboard over all but {visible} pixels", whole=False,
+                       visible=visible)
+
+
 def check_layouts(page, args):
     started = time.monotonic()
     results = Path(args.results)
@@ -305,6 +321,7 @@ def check_layouts(page, args):
         "        document.querySelector('meta[name=viewport]').content.includes('viewport-fit=cover')];")
     if styles != ["none", "none", "manipulation", "manipulation", "none", True]:
         raise Failure(f"overscroll, touch action, selection and viewport-fit of the page: {styles}")
+    check_keyboard_up(page)
     check_averaging(page)
     # A desktop: no keys, nothing moved, until the toggle asks for them.
     page.open_on(page.url, 1280, 960, 1, touch=False)
@@ -321,7 +338,7 @@ def check_layouts(page, args):
     toggle.click()
     check_geometry(page.driver.execute_script(GEOMETRY), "the desktop page with its toggle on", whole=False)
     print(f"web touch layout: ok: at {', '.join(f'{w}x{h}' for w, h, _ in LAYOUTS)} the whole picture in view, no scrolling, "
-          f"every key in view, at least 44x44, off the picture and named; averaged when shown smaller; the desktop's "
+          f"every key in view, at least 44x44, off the picture and named; in view above the phone's keyboard; averaged when shown smaller; the desktop's "
           f"toggle ({time.monotonic() - started:.1f} s)", flush=True)
 
 
