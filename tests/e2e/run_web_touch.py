@@ -15,7 +15,10 @@ screen emulated (Emulation.setDeviceMetricsOverride, setTouchEmulationEnabled).
 - The layout at 360x640, 390x844 and 844x390 (ratio 3) and 768x1024
   (ratio 2): the whole picture in view, no scroll bars, every key inside the
   viewport, at least 44x44, off the picture, named by its key; a screenshot
-  of each is kept in the results. Shown smaller than 640x350 device pixels,
+  of each is kept in the results. With the phone's keyboard up (a shorter
+  visual viewport) all of it stays above the keyboard. The page's touch
+  styles (no pull-to-refresh, no double-tap zoom, no selection on the keys).
+  Shown smaller than 640x350 device pixels,
   the picture is the average of the game's pixels. A desktop page shows no
   keys until its toggle asks for them.
 - The site (build-web/site) served from 127.0.0.1: Chromium finds no
