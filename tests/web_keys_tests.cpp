@@ -94,5 +94,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebKeyEventTest, ::testing::Values(
     [](const ::testing::TestParamInfo<WebKeyCase>& c) { return std::string(c.param.name); });
 // clang-format on
 
+// Text from a phone's keyboard comes with no key: each character arrives as
+// the press of the key that types it, so that the game sees what a keyboard
+// would have sent.
+TEST(WebTextKeyEvent, TypesEachCharacterByItsKey) {
+  const struct {
+    const char* text;
+    std::optional<KeyEvent> expected;
+  } cases[] = {
+      {"2", press('2', 0x03)},
+      {"b", press('b', 0x30)},
+      {"B", press('B', 0x30)},  // with Shift
+      {",", press(',', 0x33)},  // the answer's decimal comma
+      {" ", press(' ', 0x39)},
+      {"\u0436", press(0xA6, 0x27)},  // ж on the Russian layout's place of ;
+      {"\u0416", press(0x86, 0x27)},  // and its capital, with Shift
+      {"\u0451", press(0xF1, 0x29)},  // ё on the place of `
+      {"\n", press(13, 0x1C)},        // a line break is Enter
+      {"\u2591", press(0xB0, 0)},     // no key types it: the byte alone
+      {"\u20AC", std::nullopt},       // not in code page 866
+      {"\t", std::nullopt},           // control characters are no text
+      {"ab", std::nullopt},           // one character at a time
+      {"\xD0", std::nullopt},         // broken UTF-8
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(webTextKeyEvent(c.text), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace zuh::platform

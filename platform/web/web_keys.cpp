@@ -89,4 +89,19 @@ std::optional<KeyEvent> webKeyEvent(std::string_view code, std::string_view key,
   return translateKey(*pc, mods, *byte);
 }
 
+std::optional<KeyEvent> webTextKeyEvent(std::string_view character) {
+  const auto c = singleCharacter(character);
+  if (!c) return std::nullopt;
+  if (*c == U'\n' || *c == U'\r') return translateKey(PcKey::Enter, {});
+  const auto byte = unicodeToCp866(*c);
+  if (!byte || *byte < 32) return std::nullopt;
+  const auto stroke = keyForCharacter(*byte);
+  // A character that no key of either layout types (a pseudographic symbol)
+  // comes as a keypad Alt code does: its byte alone.
+  if (!stroke) return KeyEvent{KeyEvent::Kind::Press, *byte, 0};
+  Modifiers mods;
+  mods.shift = stroke->shift;
+  return translateKey(stroke->key, mods, *byte);
+}
+
 }  // namespace zuh::platform

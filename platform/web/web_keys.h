@@ -26,4 +26,11 @@ std::optional<PcKey> pcKeyFromWebCode(std::string_view code);
 // the US layout. None for a code that no PC key has.
 std::optional<KeyEvent> webKeyEvent(std::string_view code, std::string_view key, Modifiers mods);
 
+// The press that types `character` (one UTF-8 character), for text that
+// comes with no key, as a phone's keyboard or an input method gives it: the
+// key that types it on the US layout, or the Russian one for Cyrillic, with
+// Shift as needed, so that it arrives as from a keyboard. A line break is
+// Enter. None for a character that code page 866 lacks or for more than one.
+std::optional<KeyEvent> webTextKeyEvent(std::string_view character);
+
 }  // namespace zuh::platform

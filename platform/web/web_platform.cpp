@@ -26,6 +26,7 @@ EM_ASYNC_JS(void, zuh_page_wait, (double ms, int wakeOnKey), {
 
 // The next key from the page's queue: its code and key strings and its
 // modifiers as bits (1 Shift, 2 Ctrl, 4 Alt, 8 Caps Lock, 16 Num Lock), or -1.
+// Typed text comes one character a time, as the key string with no code.
 EM_JS(int, zuh_page_take_key, (char* code, int codeSize, char* key, int keySize), {
   const e = Module.zuh.keys.shift();
   if (!e) return -1;
@@ -186,7 +187,10 @@ bool WebPlatform::deliverQueued(InputSink& sink) {
     if (bits < 0) return delivered;
     const Modifiers mods{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
                          (bits & 16) != 0};
-    if (const auto event = webKeyEvent(code.data(), key.data(), mods)) {
+    // Text from the phone's keyboard comes as a character with no key.
+    const auto event =
+        code[0] == '\0' ? webTextKeyEvent(key.data()) : webKeyEvent(code.data(), key.data(), mods);
+    if (event) {
       sink.onKeyEvent(*event);
       delivered = true;
       lastChange_ = emscripten_get_now();

@@ -5,6 +5,9 @@
 //      rows that changed; the page scales it to 4:3 with crisp pixels.
 //  [X] Keys from the page's keydown events: KeyboardEvent.code as the PC
 //      key, KeyboardEvent.key as the layout's character (web_keys.h).
+//  [X] Keys touched on the page's touch bar come as the same keydowns, and
+//      text from a phone's keyboard (input events, no key) as the presses
+//      of the keys that type it.
 //  [X] Every wait yields to the browser and wakes on a key: a waiting screen
 //      costs almost nothing, with no animation loop, even when the program
 //      polls for keys on a picture that does not change.
