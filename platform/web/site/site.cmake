@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # The installable site, build-web/site/: the page with its code beside it
 # (the .wasm is compiled while it streams, which a served page allows), the
 # web app manifest, the worker that keeps it for offline play and the icons.
@@ -13,7 +16,7 @@ string(REPLACE "<!-- site: the installable site's links (its build puts them her
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/site_shell.html CONTENT "${zuh_site_shell}" @ONLY)
 
 add_executable(zuhquiz-site main_web.cpp platform/web/web_platform.cpp)
-target_link_libraries(zuhquiz-site PRIVATE zuh_core zuh_web_common)
+target_link_libraries(zuhquiz-site PRIVATE zuh_core zuh_web_common zuh_record)
 set_target_properties(zuhquiz-site PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${ZUH_SITE_DIR}
                       LINK_DEPENDS ${CMAKE_BINARY_DIR}/site_shell.html)
 target_link_options(zuhquiz-site PRIVATE
