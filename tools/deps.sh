@@ -40,7 +40,7 @@ zuh_install_missing() {
   fi
   $sudo apt-get update -qq >/dev/null
   # Waits for another apt-get (an update timer, a second build) instead of failing.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # Configures and builds DIR (the rest: cmake options, then -- and targets);
