@@ -143,6 +143,50 @@ class NoSoundTest(unittest.TestCase):
                 self.assertTrue(said[0].startswith("zuhquiz: no sound"), said)
 
 
+class EndsTest(unittest.TestCase):
+    """The signals that end a program, and the X server going away."""
+
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory(prefix="zuh-ends-")
+        self.log = open(Path(self.temp.name) / "xvfb.log", "w")
+        self.server = e2e.XServer(self.log)
+
+    def tearDown(self):
+        self.server.close()
+        self.log.close()
+        self.temp.cleanup()
+
+    def start(self, name):
+        self.err = Path(self.temp.name) / f"{name}.stderr"
+        env = Environment(self.temp.name, DISPLAY=self.server.name, SDL_AUDIODRIVER="dummy").env
+        with open(self.err, "w") as err:
+            game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=err, preexec_fn=e2e.die_with_parent)
+        self.server.wait_for_window("zuhquiz", game)
+        return game
+
+    def test_each_signal_that_ends_a_program_ends_it_with_status_0(self):
+        # SIGHUP: the terminal that started the game has closed.
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal.Signals(number).name):
+                game = self.start(signal.Signals(number).name)
+                try:
+                    game.send_signal(number)
+                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+                finally:
+                    e2e.stop(game)
+                self.assertEqual(lines(self.err), [])
+
+    def test_the_display_going_away_is_status_1_and_the_games_own_line(self):
+        game = self.start("display")
+        try:
+            self.server.close()
+            self.assertEqual(game.wait(EXIT_TIMEOUT), 1)
+        finally:
+            e2e.stop(game)
+        self.assertEqual(lines(self.err), ["zuhquiz: the display went away"])
+
+
 def main():
     global GAME
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
