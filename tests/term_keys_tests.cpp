@@ -62,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xFF"
                    "b",
                    {press('a', 0x1E), press('b', 0x30)}},
-        DecodeCase{"CodePageSymbolWithoutAKey", "№", {press(0xFC, 0)}}),
+        DecodeCase{"CodePageSymbolWithoutAKey", "№", {press(0xFC, 0)}},
+        // Overlong forms (here of А, U+0410) and surrogates are no characters.
+        DecodeCase{"OverlongUtf8IsSkipped",
+                   "\xE0\x90\x90"
+                   "x\xF0\x80\x90\x90"
+                   "y\xED\xA0\x80"
+                   "z",
+                   {press('x', 0x2D), press('y', 0x15), press('z', 0x2C)}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -138,6 +138,10 @@ Decoded decodeCharacter(std::string_view s) {
     if ((b & 0xC0) != 0x80) return {i, std::nullopt};  // broken: skip what was read
     c = (c << 6) | (b & 0x3Fu);
   }
+  // An overlong form or a surrogate is no character: it would let bytes
+  // that do not spell a letter type one.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {n, std::nullopt};
   const auto byte = unicodeToCp866(c);
   return {n, byte && *byte >= 0x80 ? byte : std::nullopt};
 }
