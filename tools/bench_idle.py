@@ -39,30 +39,35 @@ SCREENS = {
 }
 
 
-def threads(pid):
-    return [f"/proc/{pid}/task/{t}" for t in os.listdir(f"/proc/{pid}/task")]
+def per_thread(pid, read):
+    """{thread id: read(its /proc directory)} for the threads alive now."""
+    values = {}
+    for t in os.listdir(f"/proc/{pid}/task"):
+        try:
+            values[t] = read(f"/proc/{pid}/task/{t}")
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return values
+
+
+def used(before, after):
+    """What the threads used between two readings; a thread that ended
+    meanwhile counts with what it had used at the first."""
+    return sum(after.get(t, v) - v for t, v in before.items()) + sum(v for t, v in after.items() if t not in before)
 
 
 def cpu_seconds(pid):
-    total = 0
-    for t in threads(pid):
-        try:
-            with open(f"{t}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass  # a thread that ended meanwhile
-    return total / 1e9
+    def read(task):
+        with open(f"{task}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    return per_thread(pid, read)
 
 
 def wakeups(pid):
-    total = 0
-    for t in threads(pid):
-        try:
-            with open(f"{t}/status") as f:
-                total += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
-        except OSError:
-            pass
-    return total
+    def read(task):
+        with open(f"{task}/status") as f:
+            return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+    return per_thread(pid, read)
 
 
 def one_run(game, seconds, settle, keys):
@@ -92,7 +97,7 @@ def one_run(game, seconds, settle, keys):
         status = proc.wait(timeout=10)
         if status != 0:
             raise RuntimeError(f"the game ended with status {status} after SIGTERM")
-        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), (wake1 - wake0) / (wall1 - wall0), rss
+        return 100.0 * used(cpu0, cpu1) / (wall1 - wall0), used(wake0, wake1) / (wall1 - wall0), rss
     finally:
         if proc.poll() is None:
             proc.kill()
