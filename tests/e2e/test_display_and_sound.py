@@ -100,11 +100,11 @@ class NoDisplayTest(unittest.TestCase):
                 self.assertEqual(lines(self.err), [])
 
 
-class NoSoundTest(unittest.TestCase):
-    """The bell rings at the telephone question (Up there only rings it), with no sound device."""
+class WithXServer(unittest.TestCase):
+    """A test with an X server of its own, and a temporary directory for its files."""
 
     def setUp(self):
-        self.temp = tempfile.TemporaryDirectory(prefix="zuh-sound-")
+        self.temp = tempfile.TemporaryDirectory(prefix="zuh-display-")
         self.log = open(Path(self.temp.name) / "xvfb.log", "w")
         self.server = e2e.XServer(self.log)
 
@@ -112,6 +112,10 @@ class NoSoundTest(unittest.TestCase):
         self.server.close()
         self.log.close()
         self.temp.cleanup()
+
+
+class NoSoundTest(WithXServer):
+    """The bell rings at the telephone question (Up there only rings it), with no sound device."""
 
     def test_the_bell_is_silent_and_the_libraries_say_nothing(self):
         cases = {
@@ -143,18 +147,8 @@ class NoSoundTest(unittest.TestCase):
                 self.assertTrue(said[0].startswith("zuhquiz: no sound"), said)
 
 
-class EndsTest(unittest.TestCase):
+class EndsTest(WithXServer):
     """The signals that end a program, and the X server going away."""
-
-    def setUp(self):
-        self.temp = tempfile.TemporaryDirectory(prefix="zuh-ends-")
-        self.log = open(Path(self.temp.name) / "xvfb.log", "w")
-        self.server = e2e.XServer(self.log)
-
-    def tearDown(self):
-        self.server.close()
-        self.log.close()
-        self.temp.cleanup()
 
     def start(self, name):
         self.err = Path(self.temp.name) / f"{name}.stderr"
