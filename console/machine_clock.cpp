@@ -104,13 +104,14 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
 }
 
 bool MachineClock::stillForAWhile() {
-  const bool same = still_ && spentSinceLook_ == pass_ && settled() && !answering_ &&
-                    std::memcmp(stillPicture_.data(), videoMemory_.data(), stillPicture_.size()) == 0;
+  if (answering_) return still_ = false;  // lastLook_ is the answer's
+  const bool same = still_ && spentSinceLook_ == pass_ && settled() &&
+                    std::memcmp(lastLook_.data(), videoMemory_.data(), lastLook_.size()) == 0;
   if (!same) {
     still_ = spentSinceLook_ > 0;
     pass_ = spentSinceLook_;
     stillSince_ = now_;
-    stillPicture_ = videoMemory_;
+    lastLook_ = videoMemory_;
     return false;
   }
   return now_ - stillSince_ >= kStillBeforeSkipping;

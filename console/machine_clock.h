@@ -105,16 +105,16 @@ class MachineClock final : public VideoBus {
   bool frameChanged_ = false;
   const Micros lead_;
   bool answering_ = false;
-  // Video memory at the last look for input while answering.
+  // Video memory at the last look for input: while answering, to see the
+  // answer settle; else to see passes change nothing.
   platform::IndexedFrame lastLook_{};
   bool lastLookTaken_ = false;
   // The passes between looks that do not wait: what each cost, how long
-  // they have changed nothing, and the picture they keep finding.
+  // they have changed nothing (finding lastLook_ each time).
   Micros spentSinceLook_ = 0;
   Micros pass_ = 0;
   Micros stillSince_ = 0;
   bool still_ = false;
-  platform::IndexedFrame stillPicture_{};
 };
 
 }  // namespace zuh::console
