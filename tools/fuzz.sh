@@ -7,6 +7,7 @@
 #   tools/fuzz.sh                    every target for 9 minutes, two at a time
 #   tools/fuzz.sh --seconds 6        what ./test runs
 #   tools/fuzz.sh --seconds 60 game  one target
+#   --parallel N                     how many run at a time (2)
 #
 # New inputs that reach further go to build-fuzz/corpus/TARGET, which starts
 # from the committed seeds in fuzz/corpus/TARGET; copy the few worth keeping
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --parallel) parallel=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "tools/fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
