@@ -21,6 +21,14 @@ int rowsReadBy(Micros t) {
 // past this the machine skips ahead instead of rushing to catch up.
 constexpr Micros kMaxLag = 100000;
 
+// How long passes must have changed nothing before they are skipped, and
+// the longest sleep of a look that skips them: nothing is due on such a
+// screen but a key, so the sleep is long; it is bounded only so that a
+// backend's own notion of being idle (the replay's end of input) still sees
+// the program look now and then.
+constexpr Micros kStillBeforeSkipping = 1'000'000;
+constexpr Micros kLongestSkip = 10'000'000;
+
 }  // namespace
 
 MachineClock::MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory)
@@ -40,6 +48,7 @@ void MachineClock::beforeVideoWrite() {
 
 void MachineClock::spend(Micros cost) {
   now_ += cost;
+  spentSinceLook_ += cost;
   if (now_ >= nextStep_) keepInStep();
 }
 
@@ -72,12 +81,16 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
 
   keepInStep();
   if (answering_ && (until > now_ || sameAsLastLook())) finishAnswer();
+  const bool skip = until <= now_ ? stillForAWhile() : (still_ = false);
+  spentSinceLook_ = 0;
   for (;;) {
     Micros wake = until;
     if (!settled()) wake = std::min(wake, frameStart(now_) + kFrame);
     // A look while answering does not wait for real time to catch up.
     if (answering_) wake = std::min(wake, platform_.now());
+    if (skip) wake = std::max(now_, platform_.now()) + kLongestSkip;
     platform_.takeInput(wake, counting);
+    if (skip) skipPasses();
     // The machine's time moves only as far as the look waited: the host's
     // lateness in waking stays out of it, so that a run's moments are the
     // same on any host and a recorded run replays tick for tick.
@@ -86,10 +99,32 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
     nextStep_ = frameStart(now_) + kFrame;
     if (counting.any) {
       answering_ = lead_ > 0;
+      still_ = false;
       return;
     }
     if (now_ >= until) return;
   }
+}
+
+bool MachineClock::stillForAWhile() {
+  if (answering_) return still_ = false;  // lastLook_ is the answer's
+  const bool same = still_ && spentSinceLook_ == pass_ && settled() &&
+                    std::memcmp(lastLook_.data(), videoMemory_.data(), lastLook_.size()) == 0;
+  if (!same) {
+    still_ = spentSinceLook_ > 0;
+    pass_ = spentSinceLook_;
+    stillSince_ = now_;
+    lastLook_ = videoMemory_;
+    return false;
+  }
+  return now_ - stillSince_ >= kStillBeforeSkipping;
+}
+
+// The host slept through the passes: the machine's time goes on to the look
+// of the pass that ends at or after the host's time now.
+void MachineClock::skipPasses() {
+  const Micros real = platform_.now();
+  if (real > now_) now_ += (real - now_ + pass_ - 1) / pass_ * pass_;
 }
 
 bool MachineClock::sameAsLastLook() {

@@ -21,6 +21,15 @@
 // and then red on every pass) shows on screen as it did on a CRT: as flicker.
 // Waiting screens therefore cost the host almost nothing, and a frame is
 // presented only when the picture changed.
+//
+// A polling screen whose passes change nothing (the same picture at each
+// look for input, after a pass that cost the same) runs the same pass again
+// until a key comes. Once that has lasted a while, the machine skips such
+// passes: a look sleeps on the host until input arrives (or ten seconds
+// have passed), and the machine's time moves on by whole passes to the first
+// look at or after that moment, where the skipped passes would have found
+// it. No pass that would change anything is skipped, so the order of events
+// and their moments of machine time stay the same.
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -84,6 +93,10 @@ class MachineClock final : public VideoBus {
   // The answer to input has settled: the picture goes to the screen now.
   void finishAnswer();
   bool sameAsLastLook();
+  // A look that does not wait: whether the passes before it have changed
+  // nothing for long enough that the next ones may be skipped.
+  bool stillForAWhile();
+  void skipPasses();
   bool settled() const { return rasterTime_ >= dirtyUntil_ && presentedCurrent_; }
 
   platform::Platform& platform_;
@@ -99,10 +112,17 @@ class MachineClock final : public VideoBus {
   bool frameChanged_ = false;
   const Micros lead_;
   bool answering_ = false;
-  // Video memory at the last look for input while answering.
+  // Video memory at the last look for input: while answering, to see the
+  // answer settle; else to see passes change nothing.
   platform::IndexedFrame lastLook_{};
   bool lastLookTaken_ = false;
   bool skipsStalls_ = true;
+  // The passes between looks that do not wait: what each cost, how long
+  // they have changed nothing (finding lastLook_ each time).
+  Micros spentSinceLook_ = 0;
+  Micros pass_ = 0;
+  Micros stillSince_ = 0;
+  bool still_ = false;
 };
 
 }  // namespace zuh::console

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -133,7 +134,8 @@ TEST_F(MachineClockTest, WaitingMenuPresentsItsPictureOnce) {
   std::vector<std::pair<Micros, int>> looks;
   platform.onInputLook = [&] { looks.emplace_back(platform.now(), platform.framesPresented()); };
   EXPECT_EQ(run([&] { runMainMenu(console, state); }), RunEnd::InputExhausted);
-  ASSERT_GT(looks.size(), 100u);
+  ASSERT_FALSE(looks.empty());
+  ASSERT_GE(looks.back().first, 4'000'000);
   int settledAt = -1;
   for (const auto& [t, frames] : looks)
     if (t >= 200'000 && settledAt < 0) settledAt = frames;
@@ -169,6 +171,8 @@ class InstantHost final : public platform::Platform {
   Micros endAt = 0;
   // The machine's time at each look for input that took some.
   std::vector<Micros> takes;
+  // The host's time at every look for input.
+  std::vector<Micros> looks;
   std::function<Micros()> machineTime;
   // Every frame presented, with the host time it was presented at.
   std::vector<std::pair<Micros, platform::IndexedFrame>> presents;
@@ -176,6 +180,7 @@ class InstantHost final : public platform::Platform {
   Micros now() override { return now_; }
   void takeInput(Micros until, platform::InputSink& sink) override {
     const Micros at = machineTime();
+    looks.push_back(now_);
     bool took = deliverDue(sink);
     if (!took && !arrivals_.empty() && arrivals_.begin()->first <= until) {
       passTo(arrivals_.begin()->first);
@@ -339,11 +344,72 @@ std::vector<AnswerCase> answerCases() {
       {"KeyEndingAPauseAtOnce", phone, phoneKeys(700'001)},
       {"LadderAnswer", ladder, {{1'000'000, keyForText(QuestionLadder[0].correctKeys[0])}}},
       {"LadderWrongAnswer", ladder, {{1'000'000, keyForText('d')}}},
+      // Long after the passes began to be skipped.
+      {"MenuChoiceAfterALongWait", menu, {{6'543'210, keyForText('2')}}},
+      {"LineInputEchoAfterALongWait", line, {{4'000'000, keyForText('x')}}},
+      {"EscOnCreditsAfterALongWait", credits, {{5'000'001, pc(PcKey::Esc)}}},
+      {"ShiftThenLadderAnswerAfterLongWaits",
+       ladder,
+       {{3'210'000, pc(PcKey::LeftShift)}, {7'777'777, keyForText(QuestionLadder[0].correctKeys[0])}}},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsOfWait, AnswerTest, ::testing::ValuesIn(answerCases()),
                          [](const auto& param) { return param.param.name; });
+
+// A polling screen that changes nothing is not run pass by pass on the
+// host: after a second its looks for input sleep until a key comes (or for
+// ten seconds).
+TEST(StillScreenTest, HardlyWakesTheHost) {
+  const Body screens[] = {
+      [](console::Console& c, ProgramState& s) { runMainMenu(c, s); },
+      [](console::Console& c, ProgramState& s) { runHelpScreen(c, s); },
+      [](console::Console& c, ProgramState& s) { runCreditsScreen(c, s); },
+      [](console::Console& c, ProgramState& s) { runQuestionStep(c, s, QuestionLadder[0]); },
+  };
+  for (std::size_t i = 0; i < std::size(screens); ++i) {
+    SCOPED_TRACE(i);
+    InstantHost host;
+    runOn(host, AnswerCase{"still", screens[i], {}}, 10'000'000);
+    const auto wakes =
+        std::count_if(host.looks.begin(), host.looks.end(), [](Micros t) { return t >= 2'000'000; });
+    EXPECT_LE(wakes, 9);
+    EXPECT_GE(host.looks.size(), 20u);  // the first second is played pass by pass
+  }
+}
+
+// The key is still taken at the look where running every pass would have
+// taken it: the first look of the passes' grid at or after its arrival.
+TEST(StillScreenTest, KeyIsTakenWhereThePassesWouldHaveTakenIt) {
+  for (const Micros arrival : {Micros{1'500'000}, Micros{3'000'000}, Micros{5'555'555}, Micros{9'000'123}}) {
+    SCOPED_TRACE(arrival);
+    std::vector<Micros> looks;
+    Micros taken = -1;
+    const Body screen = [&](console::Console& c, ProgramState&) {
+      for (;;) {
+        c.locate(5, 10);
+        c.printText(console::cp866("Жду"), ItemEnd::Join);
+        if (!c.pollKey().empty()) break;
+        looks.push_back(c.clock().now());  // where this pass looked for input
+      }
+      taken = c.clock().now();
+    };
+    RecordingHeadless virtualClock;
+    virtualClock.inner.scheduleAt(arrival, keyForText('2'));
+    runOn(virtualClock, AnswerCase{"grid", screen, {}}, arrival + 500'000);
+    ASSERT_GE(looks.size(), 20u);
+    const Micros first = looks[10], pass = looks[11] - looks[10];
+    ASSERT_EQ(looks[12] - looks[11], pass);
+    EXPECT_EQ(taken, first + (arrival - first + pass - 1) / pass * pass);
+
+    const Micros onVirtual = taken;
+    looks.clear();
+    InstantHost real;
+    real.keyAt(arrival, keyForText('2'));
+    runOn(real, AnswerCase{"grid", screen, {}}, arrival + 500'000);
+    EXPECT_EQ(taken, onVirtual);
+  }
+}
 
 // A long answer runs at most the lead ahead of the host, and a pause begun
 // in it still stands on the screen for at least its whole length.

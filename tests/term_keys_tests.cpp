@@ -62,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xFF"
                    "b",
                    {press('a', 0x1E), press('b', 0x30)}},
-        DecodeCase{"CodePageSymbolWithoutAKey", "№", {press(0xFC, 0)}}),
+        DecodeCase{"CodePageSymbolWithoutAKey", "№", {press(0xFC, 0)}},
+        // Overlong forms (here of А, U+0410) and surrogates are no characters.
+        DecodeCase{"OverlongUtf8IsSkipped",
+                   "\xE0\x90\x90"
+                   "x\xF0\x80\x90\x90"
+                   "y\xED\xA0\x80"
+                   "z",
+                   {press('x', 0x2D), press('y', 0x15), press('z', 0x2C)}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,8 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A sequence split between reads, at every place it can be split, makes the
 // same presses as when it arrives whole, as long as its rest comes in time.
 TEST(TermKeyDecoder, SequencesSplitAcrossReadsDecodeAsWhole) {
-  const std::vector<std::string> sequences = {"\x1B[1;5D", "\x1B[24~", "\x1BOP", "ж", "\x1B[200~a\r\x1B[201~",
-                                              "\x1B[[B"};
+  // The last: ESC [ and more parameter bytes than any key has, then a final
+  // byte; split anywhere, none of it may come out as keys.
+  const std::vector<std::string> sequences = {"\x1B[1;5D",
+                                              "\x1B[24~",
+                                              "\x1BOP",
+                                              "ж",
+                                              "\x1B[200~a\r\x1B[201~",
+                                              "\x1B[[B",
+                                              "\x1B[" + std::string(41, '1') + "1~q"};
   for (const std::string& s : sequences) {
     const auto whole = decodeAll(s);
     for (std::size_t cut = 1; cut < s.size(); ++cut) {
@@ -215,6 +229,67 @@ TEST(TermKeyDecoder, CharacterCutShortAtTheTimeoutIsDropped) {
 
 TEST(TermKeyDecoder, OverlongNoiseIsDroppedWholeAndDecodingGoesOn) {
   EXPECT_EQ(decodeAll("\x1B[" + std::string(100, '1') + "~q"), std::vector<KeyEvent>{press('q', 0x10)});
+}
+
+// A paste's end marker is found however it is split and however long its
+// halves are apart, as long as the paste has not gone silent.
+TEST(TermKeyDecoder, PasteEndSplitWithALongGapStillEndsThePaste) {
+  TermKeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  decoder.feed("\x1B[200~abc\x1B[20", 0, out);
+  decoder.expire(120'000, out);
+  decoder.feed("1~", 120'000, out);
+  decoder.feed("\x1B", 130'000, out);
+  decoder.expire(decoder.deadline(), out);
+  EXPECT_EQ(out,
+            (std::vector<KeyEvent>{press('a', 0x1E), press('b', 0x30), press('c', 0x2E), press(27, 0x01)}));
+}
+
+// A paste whose end never comes ends after a silence, as if it had come: the
+// keys after it are keys again, Esc and Ctrl+C among them.
+TEST(TermKeyDecoder, PasteThatNeverEndsEndsAfterASilence) {
+  struct Case {
+    std::string tail;  // what the paste ends with when it goes silent
+    std::vector<KeyEvent> pasted;
+  };
+  const Case cases[] = {
+      {"x", {press('x', 0x2D), press('y', 0x15)}},
+      // Half an end marker, and then not the rest of it: the ESC is dropped.
+      {"\x1B[20", {press('[', 0x1A), press('2', 0x03), press('0', 0x0B), press('y', 0x15)}},
+      {"\xD0", {press('y', 0x15)}},
+  };
+  for (const Case& c : cases) {
+    TermKeyDecoder decoder;
+    std::vector<KeyEvent> out;
+    decoder.feed("\x1B[200~" + c.tail, 0, out);
+    EXPECT_EQ(decoder.deadline(), TermKeyDecoder::kPasteSilence);
+    decoder.expire(TermKeyDecoder::kPasteSilence - 1, out);
+    decoder.feed("y", TermKeyDecoder::kPasteSilence - 1, out);  // still pasted: the silence starts anew
+    decoder.expire(2 * TermKeyDecoder::kPasteSilence - 2, out);
+    decoder.feed("\x1B[A", 2 * TermKeyDecoder::kPasteSilence - 2, out);  // pasted, dropped: no key
+    decoder.expire(3 * TermKeyDecoder::kPasteSilence, out);
+    EXPECT_EQ(decoder.deadline(), kForever);
+    decoder.feed("\x03\x1B[A", 3 * TermKeyDecoder::kPasteSilence, out);
+    std::vector<KeyEvent> want = c.pasted;
+    want.push_back(press('[', 0x1A));
+    want.push_back(press('A', 0x1E));
+    want.push_back(press(3, 0x2E));
+    want.push_back(press(0, 0x48));
+    EXPECT_EQ(out, want) << "got " << describe(out) << ", wanted " << describe(want);
+  }
+}
+
+// A sequence too long to be a key is dropped whole, even when its rest comes
+// in later reads; once its final byte has come, keys are keys again.
+TEST(TermKeyDecoder, OverlongSequenceSplitAcrossReadsIsDroppedWhole) {
+  TermKeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  decoder.feed("\x1B[" + std::string(41, '1'), 0, out);
+  decoder.feed("1", 10'000, out);
+  decoder.feed("1~", 20'000, out);
+  decoder.feed("q", 30'000, out);
+  decoder.expire(1'000'000, out);
+  EXPECT_EQ(out, std::vector<KeyEvent>{press('q', 0x10)}) << describe(out);
 }
 
 }  // namespace

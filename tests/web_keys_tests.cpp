@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebKeyEventTest, ::testing::Values(
     WebKeyCase{"dead_key_types_us", "KeyE", "Dead", kNone, press('e', 0x12)},
     WebKeyCase{"no_cp866_byte_types_us", "KeyE", "\u20AC", kNone, press('e', 0x12)},
     WebKeyCase{"broken_utf8_types_us", "KeyE", "\xD0", kNone, press('e', 0x12)},
+    // An overlong form of \u0430 and the control character DEL are no typed text either.
+    WebKeyCase{"overlong_utf8_types_us", "KeyF", "\xE0\x90\xB0", kNone, press('f', 0x21)},
+    WebKeyCase{"del_types_us", "Quote", "\x7F", kNone, press('\'', 0x28)},
     WebKeyCase{"two_characters_type_us", "KeyE", "ee", kNone, press('e', 0x12)},
     WebKeyCase{"enter", "Enter", "Enter", kNone, press(13, 0x1C)},
     WebKeyCase{"keypad_enter", "NumpadEnter", "Enter", kNone, press(13, 0x1C)},

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""What the game costs while it waits on the main menu: CPU seconds per wall
-second, as a share of one core.
+"""What the game costs while it waits on a screen (the main menu unless told):
+CPU seconds per wall second, as a share of one core, and how often its
+threads wake up.
 
-Each run starts the game in an Xvfb server of its own, presses Space to leave
-the title screen, lets the menu settle, then reads the process's utime+stime
-from /proc/PID/stat at the start and end of the measuring window. Prints every
-run and the median; exits with 1 when the median is above the goal.
+Each run starts the game in an Xvfb server of its own, types the keys that
+lead to the screen, lets it settle, then reads the run time of all the
+process's threads (/proc/PID/task/*/schedstat, in nanoseconds) and their
+context switches (each wake-up from a sleep is one) at the start and end of
+the measuring window. Prints every run and the medians; exits with 1 when a
+median is above its goal.
 
     tools/bench_idle.py [--game build/zuhquiz] [--runs 5] [--seconds 10] [--goal 1.0]
+                        [--wakeups-goal N] [--screens menu,help,...]
 
 Needs Xvfb and xdotool (tools/deps.sh installs them with ./test).
 """
@@ -23,17 +27,50 @@ import time
 
 from xvfb import start_xvfb
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# The keys (xdotool names) that lead from the title screen to each screen, and
+# whether its picture moves.
+SCREENS = {
+    "title": ([], "animates: the caption flickers"),
+    "menu": (["space"], None),
+    "help": (["space", "2"], None),
+    "credits": (["space", "3"], None),
+    "phone": (["space", "1"], "a line input: waits for a key"),
+    "ladder": (["space", "1", "2", "3", "Return", "sleep:1.5", "b", "d", "a", "c", "Return"], None),
+}
+
+
+def per_thread(pid, read):
+    """{thread id: read(its /proc directory)} for the threads alive now."""
+    values = {}
+    for t in os.listdir(f"/proc/{pid}/task"):
+        try:
+            values[t] = read(f"/proc/{pid}/task/{t}")
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return values
+
+
+def used(before, after):
+    """What the threads used between two readings; a thread that ended
+    meanwhile counts with what it had used at the first."""
+    return sum(after.get(t, v) - v for t, v in before.items()) + sum(v for t, v in after.items() if t not in before)
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # Fields 14 and 15 of the file (utime, stime); the split starts at field 3.
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    def read(task):
+        with open(f"{task}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    return per_thread(pid, read)
 
 
-def one_run(game, seconds, settle):
+def wakeups(pid):
+    def read(task):
+        with open(f"{task}/status") as f:
+            return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+    return per_thread(pid, read)
+
+
+def one_run(game, seconds, settle, keys):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     log = tempfile.TemporaryFile()
@@ -41,20 +78,26 @@ def one_run(game, seconds, settle):
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz$"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=20)
-        subprocess.run(["xdotool", "key", "space"], env=env, check=True)  # past the title screen
+        time.sleep(0.3)
+        for key in keys:
+            if key.startswith("sleep:"):
+                time.sleep(float(key[6:]))
+            else:
+                subprocess.run(["xdotool", "key", key], env=env, check=True)
+                time.sleep(0.15)
         time.sleep(settle)
         if proc.poll() is not None:
             raise RuntimeError(f"the game ended early with status {proc.returncode}")
-        wall0, cpu0 = time.monotonic(), cpu_seconds(proc.pid)
+        wall0, cpu0, wake0 = time.monotonic(), cpu_seconds(proc.pid), wakeups(proc.pid)
         time.sleep(seconds)
-        wall1, cpu1 = time.monotonic(), cpu_seconds(proc.pid)
+        wall1, cpu1, wake1 = time.monotonic(), cpu_seconds(proc.pid), wakeups(proc.pid)
         with open(f"/proc/{proc.pid}/status") as f:
             rss = next((line.split()[1] for line in f if line.startswith("VmRSS:")), "?")
         proc.send_signal(signal.SIGTERM)
         status = proc.wait(timeout=10)
         if status != 0:
             raise RuntimeError(f"the game ended with status {status} after SIGTERM")
-        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss
+        return 100.0 * used(cpu0, cpu1) / (wall1 - wall0), used(wake0, wake1) / (wall1 - wall0), rss
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -69,24 +112,38 @@ def main():
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "zuhquiz"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10.0, help="length of each measuring window")
-    parser.add_argument("--settle", type=float, default=2.0, help="seconds on the menu before measuring")
+    parser.add_argument("--settle", type=float, default=2.0, help="seconds on the screen before measuring")
     parser.add_argument("--goal", type=float, default=1.0, help="percent of one core")
+    parser.add_argument("--wakeups-goal", type=float, default=None, help="wake-ups a second")
+    parser.add_argument("--screens", default="menu", help=f"some of {','.join(SCREENS)}, or all")
     args = parser.parse_args()
+    screens = list(SCREENS) if args.screens == "all" else args.screens.split(",")
+    for name in screens:
+        if name not in SCREENS:
+            sys.exit(f"bench_idle: no screen {name}; there are {', '.join(SCREENS)}")
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"bench_idle: {tool} is missing (see tools/deps.sh)")
     if not os.access(args.game, os.X_OK):
         sys.exit(f"bench_idle: no game at {args.game}; build it first")
 
-    results = []
-    for i in range(args.runs):
-        share, rss = one_run(args.game, args.seconds, args.settle)
-        results.append(share)
-        print(f"run {i + 1}: {share:.2f}% of one core over {args.seconds:g} s, {rss} kB resident", flush=True)
-    median = statistics.median(results)
-    resolution = 100.0 / CLOCK_TICKS / args.seconds
-    print(f"median: {median:.2f}% of one core (goal <= {args.goal:g}%, resolution {resolution:.2f}%)")
-    sys.exit(0 if median <= args.goal else 1)
+    met = True
+    for name in screens:
+        keys, note = SCREENS[name]
+        shares, wakes = [], []
+        for i in range(args.runs):
+            share, rate, rss = one_run(args.game, args.seconds, args.settle, keys)
+            shares.append(share)
+            wakes.append(rate)
+            print(f"{name} run {i + 1}: {share:.3f}% of one core, {rate:.1f} wake-ups a second over "
+                  f"{args.seconds:g} s, {rss} kB resident", flush=True)
+        share, rate = statistics.median(shares), statistics.median(wakes)
+        goals = share <= args.goal and (args.wakeups_goal is None or rate <= args.wakeups_goal)
+        met &= goals or note is not None and note.startswith("animates")
+        print(f"{name} median: {share:.3f}% of one core (goal <= {args.goal:g}%), {rate:.1f} wake-ups a second"
+              + (f" (goal <= {args.wakeups_goal:g})" if args.wakeups_goal is not None else "")
+              + (f"; {note}" if note else ""), flush=True)
+    sys.exit(0 if met else 1)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,10 @@ whose caption flickers, and the CPU it takes while it waits on the menu.
 Each run starts the program on a pseudo-terminal of 80x25 of its own and
 reads everything it writes. On the title screen (after the logo is drawn) it
 counts the bytes and how often the caption changes colour; then it presses
-Space, lets the menu settle and measures the process's utime+stime from
-/proc/PID/stat, and the bytes sent meanwhile. Prints every run and the
-medians; exits with 1 when a median misses its goal.
+Space, lets the menu settle and measures the run time of the process's
+threads and their wake-ups (as tools/bench_idle.py does), and the bytes sent
+meanwhile. Prints every run and the medians; exits with 1 when a median
+misses its goal.
 
     tools/bench_term.py [--game build/zuhquiz-term] [--runs 5] [--seconds 10]
 """
@@ -24,14 +25,9 @@ import sys
 import termios
 import time
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+from bench_idle import cpu_seconds, used, wakeups
+
 CAPTION_ROW = 18  # the title caption's row, counted from 1
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
 class Program:
@@ -81,19 +77,20 @@ def one_run(game, seconds, settle, env):
         title = program.read_for(seconds)
         wall1, cpu1 = time.monotonic(), cpu_seconds(program.pid)
         title_rate = len(title) / (wall1 - wall0)
-        title_cpu = 100.0 * (cpu1 - cpu0) / (wall1 - wall0)
+        title_cpu = 100.0 * used(cpu0, cpu1) / (wall1 - wall0)
         flicker = caption_changes(title) / (wall1 - wall0)
         os.write(program.fd, b" ")
         program.read_for(settle)
-        wall0, cpu0 = time.monotonic(), cpu_seconds(program.pid)
+        wall0, cpu0, wake0 = time.monotonic(), cpu_seconds(program.pid), wakeups(program.pid)
         menu = program.read_for(seconds)
-        wall1, cpu1 = time.monotonic(), cpu_seconds(program.pid)
-        idle = 100.0 * (cpu1 - cpu0) / (wall1 - wall0)
+        wall1, cpu1, wake1 = time.monotonic(), cpu_seconds(program.pid), wakeups(program.pid)
+        idle = 100.0 * used(cpu0, cpu1) / (wall1 - wall0)
+        wakes = used(wake0, wake1) / (wall1 - wall0)
     finally:
         status = program.end()
     if status != 0:
         raise RuntimeError(f"the program ended with status {status} after SIGTERM")
-    return title_rate, flicker, title_cpu, idle, len(menu)
+    return title_rate, flicker, title_cpu, idle, wakes, len(menu)
 
 
 def main():
@@ -116,16 +113,16 @@ def main():
 
     rates, idles = [], []
     for i in range(args.runs):
-        rate, flicker, title_cpu, idle, menu_bytes = one_run(args.game, args.seconds, args.settle, env)
+        rate, flicker, title_cpu, idle, wakes, menu_bytes = one_run(args.game, args.seconds, args.settle, env)
         rates.append(rate)
         idles.append(idle)
         print(f"run {i + 1}: title {rate:.0f} bytes/s, caption changes colour {flicker:.1f} times/s, "
-              f"{title_cpu:.2f}% of one core; menu {idle:.2f}% of one core, {menu_bytes} bytes in {args.seconds:g} s",
+              f"{title_cpu:.2f}% of one core; menu {idle:.3f}% of one core, {wakes:.1f} wake-ups a second, "
+              f"{menu_bytes} bytes in {args.seconds:g} s",
               flush=True)
     rate, idle = statistics.median(rates), statistics.median(idles)
-    resolution = 100.0 / CLOCK_TICKS / args.seconds
     print(f"median: title {rate:.0f} bytes/s (goal <= {args.bytes_goal:.0f}); "
-          f"menu {idle:.2f}% of one core (goal <= {args.idle_goal:g}%, resolution {resolution:.2f}%)")
+          f"menu {idle:.3f}% of one core (goal <= {args.idle_goal:g}%)")
     sys.exit(0 if rate <= args.bytes_goal and idle <= args.idle_goal else 1)
 
 

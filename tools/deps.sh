@@ -10,7 +10,7 @@ zuh_packages_web="cmake ninja-build emscripten chromium xdg-utils"
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
-  clang-14 libc++-14-dev libc++abi-14-dev console-setup-linux \
+  clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev console-setup-linux \
   tmux xterm fonts-dejavu-core \
   $zuh_packages_web chromium-driver python3-selenium"
 

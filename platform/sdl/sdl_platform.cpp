@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -338,6 +339,26 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
   }
 }
 
+namespace {
+
+constexpr int kAlsoEndingSignals[] = {SIGHUP, SIGQUIT};
+
+// SDL turns SIGINT and SIGTERM into a quit event, and wakes its event wait
+// for it; SIGHUP (the terminal that started the game closed) and SIGQUIT ask
+// for the same end, so they go the same way.
+void endLikeSigterm(int) { std::raise(SIGTERM); }
+
+}  // namespace
+
+void SdlPlatform::endOnHangUpAndQuitToo() {
+  struct sigaction action {};
+  action.sa_handler = endLikeSigterm;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kAlsoEndingSignals); ++i)
+    sigaction(kAlsoEndingSignals[i], &action, &previousSignals_[i]);
+  signalsTaken_ = true;
+}
+
 SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::make_unique<Sdl>()) {
 #ifdef ZUH_HAVE_XLIB
   ignoreEventsSentToDestroyedWindows();
@@ -353,6 +374,9 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   // Without a display SDL falls back to a driver that draws into memory: the
   // game would wait there for keys that nobody can press. Only a user who
   // names such a driver gets it.
+#ifdef ZUH_HAVE_XLIB
+  endQuietlyWhenTheDisplayGoesAway(title);
+#endif
   const char* driver = SDL_GetCurrentVideoDriver();
   if (isInvisible(driver) && !askedFor(driver)) {
     SDL_Quit();
@@ -381,6 +405,7 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   if (SDL_GetWindowWMInfo(sdl_->window, &wm) && wm.subsystem == SDL_SYSWM_X11)
     sdl_->x11 = wm.info.x11.display;
   SDL_StartTextInput();
+  endOnHangUpAndQuitToo();
   redraw();
 }
 
@@ -388,6 +413,10 @@ SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
   if (!sdl_) return;
+  if (signalsTaken_)
+    for (std::size_t i = 0; i < std::size(kAlsoEndingSignals); ++i)
+      sigaction(kAlsoEndingSignals[i], &previousSignals_[i], nullptr);
+  signalsTaken_ = false;
   if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   SDL_Quit();

@@ -9,8 +9,9 @@
 //      own layout (SDL text input) and converted to code page 866.
 //  [X] The bell: a short tone, silent when there is no audio device, with
 //      one line on stderr and none from the sound libraries.
-//  [X] Closing the window, SIGINT and SIGTERM end the program like ESC, with
-//      status 0 whatever the game was waiting in.
+//  [X] Closing the window, SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
+//      program like ESC, with status 0 whatever the game was waiting in.
+//  [X] The X server going away ends it with status 1 and one line.
 //  [X] No display: the constructor throws instead of falling back to a
 //      driver that draws into memory, unless SDL_VIDEODRIVER names it.
 //  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing,
@@ -20,6 +21,9 @@
 //      so a flickering caption costs a band of the window, not all of it.
 //  [X] An icon for the title bar and the desktop's window switcher.
 //  [ ] No clipboard, no mouse, no gamepad.
+#include <signal.h>
+
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -62,12 +66,15 @@ class SdlPlatform final : public Platform {
   bool handleQueued(InputSink& sink);               // every event waiting now; the same result
   void flushPendingKey(InputSink& sink);
   void redraw();
+  void endOnHangUpAndQuitToo();
 
   std::unique_ptr<Sdl> sdl_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
   Modifiers pendingMods_;
   bool swallowText_ = false;  // the text event of a key already delivered
+  std::array<struct sigaction, 2> previousSignals_{};
+  bool signalsTaken_ = false;
 };
 
 }  // namespace zuh::platform

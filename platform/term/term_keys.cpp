@@ -138,13 +138,24 @@ Decoded decodeCharacter(std::string_view s) {
     if ((b & 0xC0) != 0x80) return {i, std::nullopt};  // broken: skip what was read
     c = (c << 6) | (b & 0x3Fu);
   }
+  // An overlong form or a surrogate is no character: it would let bytes
+  // that do not spell a letter type one.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {n, std::nullopt};
   const auto byte = unicodeToCp866(c);
   return {n, byte && *byte >= 0x80 ? byte : std::nullopt};
 }
 
 }  // namespace
 
+Micros TermKeyDecoder::deadline() const {
+  if (pasting_) return lastBytesAt_ + kPasteSilence;
+  if (discarding_) return lastBytesAt_ + kSequenceTimeout;
+  return pending_.empty() ? kForever : pendingSince_ + kSequenceTimeout;
+}
+
 void TermKeyDecoder::feed(std::string_view bytes, Micros now, std::vector<KeyEvent>& out) {
+  if (!bytes.empty()) lastBytesAt_ = now;
   // A terminal sends Alt+key as ESC and the key in one write. An ESC that
   // came alone is the Esc key, unless what follows can continue a sequence.
   if (pending_ == "\x1B" && !pasting_ && !bytes.empty() && bytes[0] != '[' && bytes[0] != 'O') {
@@ -160,6 +171,8 @@ void TermKeyDecoder::feed(std::string_view bytes, Micros now, std::vector<KeyEve
     if (pasting_) {
       pasteByte(rest, used, out);
       if (used == 0) break;
+    } else if (discarding_) {
+      discardByte(rest, used);
     } else if (decodeOne(rest, used, false, out) == Parse::NeedMore) {
       break;
     }
@@ -170,20 +183,36 @@ void TermKeyDecoder::feed(std::string_view bytes, Micros now, std::vector<KeyEve
 }
 
 void TermKeyDecoder::expire(Micros now, std::vector<KeyEvent>& out) {
-  if (pending_.empty() || now < deadline()) return;
+  if (now < deadline()) return;
+  if (pasting_ || discarding_) {
+    // What is kept is half an end marker or half a character: dropped.
+    pasting_ = discarding_ = false;
+    pending_.clear();
+    return;
+  }
   std::size_t pos = 0;
   while (pos < pending_.size()) {
     std::size_t used = 0;
     const std::string_view rest = std::string_view(pending_).substr(pos);
-    if (pasting_) {
-      pasteByte(rest, used, out);
-      if (used == 0) used = rest.size();  // a paste cut short: the rest is dropped
+    if (discarding_) {
+      discardByte(rest, used);
     } else {
       decodeOne(rest, used, true, out);
     }
     pos += used;
   }
   pending_.clear();
+}
+
+// The rest of an overlong sequence: its parameter bytes and its final byte.
+void TermKeyDecoder::discardByte(std::string_view s, std::size_t& used) {
+  const auto b = static_cast<unsigned char>(s[0]);
+  if (b >= 0x20 && b <= 0x3F) {
+    used = 1;
+    return;
+  }
+  discarding_ = false;
+  used = b >= 0x40 && b <= 0x7E ? 1 : 0;  // anything else is decoded afresh
 }
 
 // Inside a bracketed paste every character is typed, line ends as Enter.
@@ -264,14 +293,9 @@ TermKeyDecoder::Parse TermKeyDecoder::decodeOne(std::string_view s, std::size_t&
     while (i < s.size() && i < kLongestSequence && static_cast<unsigned char>(s[i]) >= 0x20 &&
            static_cast<unsigned char>(s[i]) <= 0x3F)
       ++i;
-    if (i >= kLongestSequence) {  // noise: drop all of it, final byte included
-      while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
-             static_cast<unsigned char>(s[i]) <= 0x3F)
-        ++i;
-      if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x40 &&
-          static_cast<unsigned char>(s[i]) <= 0x7E)
-        ++i;
+    if (i >= kLongestSequence) {  // noise: drop all of it, final byte included, however split
       used = i;
+      discarding_ = true;
       return Parse::Done;
     }
     if (i == s.size()) return final ? loneEsc() : Parse::NeedMore;

@@ -42,11 +42,13 @@ struct SignalState {
 };
 SignalState gSignals;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+// Signals that wake the input wait: those that end the program like Esc, a
+// resize, and job control's stop and continue.
+constexpr int kWakeSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Wakes the input wait; the signal is handled there, outside the handler.
-void onEndSignal(int number) {
+void onWakeSignal(int number) {
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(number);
   if (gSignals.wakeWrite >= 0) {
@@ -190,13 +192,14 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
   if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
   gSignals = {in_, out_, saved, pipeFds[0], pipeFds[1]};
 
-  static_assert(std::size(kEndSignals) == std::tuple_size_v<decltype(previousEnd_)>);
+  static_assert(std::size(kWakeSignals) == std::tuple_size_v<decltype(previousWake_)>);
   static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
   struct sigaction wake {};
-  wake.sa_handler = onEndSignal;
+  wake.sa_handler = onWakeSignal;
   wake.sa_flags = SA_RESTART;
   sigemptyset(&wake.sa_mask);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &wake, &previousEnd_[i]);
+  for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
+    sigaction(kWakeSignals[i], &wake, &previousWake_[i]);
   struct sigaction crash {};
   crash.sa_handler = onCrashSignal;
   crash.sa_flags = SA_RESETHAND;
@@ -204,14 +207,37 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &crash, &previousCrash_[i]);
 
-  termios raw = saved;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(in_, TCSADRAIN, &raw);
+  raw_ = saved;
+  cfmakeraw(&raw_);
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
   active_ = true;
+  takeTerminal();
+}
+
+void TermPlatform::takeTerminal() {
+  tcsetattr(in_, TCSADRAIN, &raw_);
   write(std::string(kEnter));
-  querySize();
+  fg_ = bg_ = -1;
+  querySize();  // forgets what was shown: the next render draws it all
+}
+
+// Ctrl+Z: the terminal is given back before the stop, taken again after it
+// and drawn whole. The stop is no time of the program's: a pause that was
+// running goes on after it with the time it had left.
+void TermPlatform::suspend() {
+  write(std::string(kLeave));
+  tcsetattr(in_, TCSADRAIN, &gSignals.saved);
+  struct sigaction stop {
+  }, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &mine);
+  const auto stoppedAt = std::chrono::steady_clock::now();
+  std::raise(SIGTSTP);  // returns once continued (or at once, with no job control to stop it)
+  start_ += std::chrono::steady_clock::now() - stoppedAt;
+  sigaction(SIGTSTP, &mine, nullptr);
+  suspended_ = true;  // taken again at the SIGCONT that follows
 }
 
 TermPlatform::~TermPlatform() { shutdown(); }
@@ -221,8 +247,8 @@ void TermPlatform::shutdown() {
   active_ = false;
   write(std::string(kLeave));
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-    sigaction(kEndSignals[i], &previousEnd_[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
+    sigaction(kWakeSignals[i], &previousWake_[i], nullptr);
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &previousCrash_[i], nullptr);
   ::close(gSignals.wakeRead);
@@ -246,9 +272,14 @@ void TermPlatform::sleepUntil(Micros until) {
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
       return;
     }
-    pollfd fd{in_, POLLIN, 0};
+    pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {in_, POLLIN, 0}};
     const timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
-    if (ppoll(&fd, 1, &wait, nullptr) > 0) readArrived();
+    if (ppoll(fds, 2, &wait, nullptr) <= 0) continue;
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) readArrived();
+    if (fds[0].revents & POLLIN) {
+      bool delivered = false;
+      handleSignals(nullptr, delivered);  // an end is kept for the next takeInput
+    }
   }
 }
 
@@ -442,10 +473,24 @@ void TermPlatform::handleSignals(InputSink* sink, bool& delivered) {
       if (numbers[i] == SIGWINCH) {
         querySize();
         render();
+      } else if (numbers[i] == SIGTSTP) {
+        if (active_) suspend();
+      } else if (numbers[i] == SIGCONT) {
+        // After a stop of any kind the terminal may have been reset.
+        if (active_) {
+          takeTerminal();
+          render();
+        }
+        suspended_ = false;
       } else {
         quitPending_ = true;
       }
     }
+  }
+  if (suspended_) {  // the stop did not happen, or its SIGCONT is lost: the game goes on
+    suspended_ = false;
+    takeTerminal();
+    render();
   }
   if (quitPending_ && sink) {
     quitPending_ = false;

@@ -9,13 +9,16 @@
 //  [X] Only the cells that changed are sent; a still screen sends nothing.
 //  [X] The alternate screen, the cursor hidden, raw input, bracketed paste;
 //      all given back exactly on every way out, signals and crashes included.
-//  [X] SIGINT, SIGTERM and SIGHUP (a dropped link) end the program like Esc.
+//  [X] SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the program
+//      like Esc. SIGTSTP gives the terminal back and stops; SIGCONT takes it
+//      again and redraws the whole screen.
 //  [X] A terminal smaller than 80x25 shows a line asking for more room; a
 //      larger one shows the picture centred. Resizing redraws.
 //  [X] The bell is the terminal's.
 //  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
 //      cannot report them.
 #include <signal.h>
+#include <termios.h>
 
 #include <array>
 #include <chrono>
@@ -66,6 +69,8 @@ class TermPlatform final : public Platform {
   struct Chafa;
 
   void handleSignals(InputSink* sink, bool& delivered);
+  void takeTerminal();
+  void suspend();
   void readArrived();
   void decodeArrived(std::vector<KeyEvent>& events);
   void querySize();
@@ -82,6 +87,8 @@ class TermPlatform final : public Platform {
   bool outputDead_ = false;
   bool inputClosed_ = false;
   bool quitPending_ = false;
+  bool suspended_ = false;
+  termios raw_{};
   TermKeyDecoder decoder_;
   struct Arrived {
     std::string bytes;
@@ -101,7 +108,7 @@ class TermPlatform final : public Platform {
   std::unique_ptr<Chafa> chafa_;
   std::uint64_t bytesWritten_ = 0;
   // The handlers in place before, given back at the end.
-  std::array<struct sigaction, 4> previousEnd_{};
+  std::array<struct sigaction, 7> previousWake_{};
   std::array<struct sigaction, 5> previousCrash_{};
 };
 

@@ -62,6 +62,8 @@ std::optional<char32_t> singleCharacter(std::string_view text) {
     if ((b & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (b & 0x3Fu);
   }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are overlong
+  if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
   return c;
 }
 
@@ -85,7 +87,7 @@ std::optional<KeyEvent> webKeyEvent(std::string_view code, std::string_view key,
   const auto c = singleCharacter(key);
   const auto byte = c ? unicodeToCp866(*c) : std::nullopt;
   // Control characters are no typed text: a layout that reports one keeps the US character.
-  if (!byte || *byte < 32) return us;
+  if (!byte || *byte < 32 || *c == 0x7F) return us;
   return translateKey(*pc, mods, *byte);
 }
 

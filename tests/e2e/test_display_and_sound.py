@@ -100,11 +100,11 @@ class NoDisplayTest(unittest.TestCase):
                 self.assertEqual(lines(self.err), [])
 
 
-class NoSoundTest(unittest.TestCase):
-    """The bell rings at the telephone question (Up there only rings it), with no sound device."""
+class WithXServer(unittest.TestCase):
+    """A test with an X server of its own, and a temporary directory for its files."""
 
     def setUp(self):
-        self.temp = tempfile.TemporaryDirectory(prefix="zuh-sound-")
+        self.temp = tempfile.TemporaryDirectory(prefix="zuh-display-")
         self.log = open(Path(self.temp.name) / "xvfb.log", "w")
         self.server = e2e.XServer(self.log)
 
@@ -112,6 +112,10 @@ class NoSoundTest(unittest.TestCase):
         self.server.close()
         self.log.close()
         self.temp.cleanup()
+
+
+class NoSoundTest(WithXServer):
+    """The bell rings at the telephone question (Up there only rings it), with no sound device."""
 
     def test_the_bell_is_silent_and_the_libraries_say_nothing(self):
         cases = {
@@ -141,6 +145,40 @@ class NoSoundTest(unittest.TestCase):
                 said = lines(err_path)
                 self.assertEqual(len(said), 1, said)
                 self.assertTrue(said[0].startswith("zuhquiz: no sound"), said)
+
+
+class EndsTest(WithXServer):
+    """The signals that end a program, and the X server going away."""
+
+    def start(self, name):
+        self.err = Path(self.temp.name) / f"{name}.stderr"
+        env = Environment(self.temp.name, DISPLAY=self.server.name, SDL_AUDIODRIVER="dummy").env
+        with open(self.err, "w") as err:
+            game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=err, preexec_fn=e2e.die_with_parent)
+        self.server.wait_for_window("zuhquiz", game)
+        return game
+
+    def test_each_signal_that_ends_a_program_ends_it_with_status_0(self):
+        # SIGHUP: the terminal that started the game has closed.
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal.Signals(number).name):
+                game = self.start(signal.Signals(number).name)
+                try:
+                    game.send_signal(number)
+                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+                finally:
+                    e2e.stop(game)
+                self.assertEqual(lines(self.err), [])
+
+    def test_the_display_going_away_is_status_1_and_the_games_own_line(self):
+        game = self.start("display")
+        try:
+            self.server.close()
+            self.assertEqual(game.wait(EXIT_TIMEOUT), 1)
+        finally:
+            e2e.stop(game)
+        self.assertEqual(lines(self.err), ["zuhquiz: the display went away"])
 
 
 def main():

@@ -64,6 +64,8 @@ class WaysOut(unittest.TestCase):
         ("sigterm", ["Space", "1"], ("signal", signal.SIGTERM), 0),
         ("sighup", ["Space", "1"], ("signal", signal.SIGHUP), 0),
         ("sighup_on_title", [], ("signal", signal.SIGHUP), 0),
+        ("sigquit", ["Space", "1"], ("signal", signal.SIGQUIT), 0),
+        ("sigquit_on_title", [], ("signal", signal.SIGQUIT), 0),
         # A crash still gives the terminal back, then dies of its signal.
         ("crash_segv", ["Space"], ("signal", signal.SIGSEGV), 128 + signal.SIGSEGV),
         ("crash_abort", ["Space"], ("signal", signal.SIGABRT), 128 + signal.SIGABRT),
@@ -98,6 +100,99 @@ class WaysOut(unittest.TestCase):
             self.assertEqual(after, saved)
             self.assertIn("must be a terminal", Path(temp, "err").read_text())
             self.assertEqual(Path(temp, "out").read_text(), "")
+
+
+def process_state(pid):
+    """The state letter of /proc/PID/stat: T when stopped."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+class JobControl(unittest.TestCase):
+    """Ctrl+Z as a shell's job control does it (SIGTSTP to the program in its
+    own process group; `fg` gives it the terminal and sends SIGCONT): the
+    terminal is given back before the stop, taken again after it and drawn
+    whole, on every screen."""
+
+    SCREENS = [("title", []), ("menu", ["Space"]), ("phone_question", ["Space", "1"]),
+               ("help", ["Space", "2"]), ("credits", ["Space", "3"])]
+
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.cont = Path(self.temp.name) / "cont"
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def session(self):
+        # A shell with job control, which brings the program back with fg
+        # once the test says so.
+        script = f"set -m; {GAME}; while [ ! -e {self.cont} ]; do sleep 0.05; done; rm {self.cont}; fg"
+        return Session(["bash", "-c", script], env=env())
+
+    def game_pid(self, s):
+        shell = s.program_pid()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                return int(Path(f"/proc/{shell}/task/{shell}/children").read_text().split()[0])
+            except (OSError, IndexError, ValueError):
+                time.sleep(0.02)
+        return None
+
+    def stop(self, s, pid):
+        os.kill(pid, signal.SIGTSTP)
+        self.assertTrue(wait_until(lambda: process_state(pid) == "T"), "did not stop")
+
+    def resume(self, s):
+        self.cont.touch()
+        self.assertTrue(wait_until(lambda: s.flag("alternate_on") == "1"), "did not take the terminal again")
+
+    def test_stop_gives_the_terminal_back_and_continue_draws_it_whole(self):
+        for name, before in self.SCREENS:
+            with self.subTest(name), self.session() as s:
+                self.assertTrue(s.wait_ready(), "never took the terminal")
+                for k in before:
+                    time.sleep(SETTLE)
+                    s.send(k)
+                time.sleep(SETTLE)
+                shown = pane_text(s)
+                pid = self.game_pid(s)
+                self.stop(s, pid)
+                self.assertEqual(s.flag("alternate_on"), "0")
+                self.assertEqual(s.flag("cursor_flag"), "1")
+                tty = s.flag("pane_tty")
+                stty = subprocess.run(["stty", "-g", "-F", tty], capture_output=True, text=True).stdout.strip()
+                self.assertEqual(stty, (s.dir / "before").read_text().strip())
+                self.resume(s)
+                self.assertTrue(wait_until(lambda: pane_text(s) == shown), "\n".join(pane_text(s)))
+                os.kill(pid, signal.SIGTERM)
+                self.assertEqual(s.status(), 0)
+                saved, after = s.stty()
+                self.assertEqual(after, saved)
+
+    def test_a_pause_goes_on_after_a_stop_with_the_time_it_had_left(self):
+        message = replay_text("key Space\nkey 1\ntype 23\nkey Enter\nwait 0.3")
+        with self.session() as s:
+            self.assertTrue(s.wait_ready(), "never took the terminal")
+            for k in ["Space", "1"]:
+                time.sleep(SETTLE)
+                s.send(k)
+            time.sleep(SETTLE)
+            pid = self.game_pid(s)
+            s.send("2", "3", "Enter")  # a right answer: its message stays up for a second
+            self.assertTrue(wait_until(lambda: pane_text(s) == message), "\n".join(pane_text(s)))
+            self.stop(s, pid)
+            time.sleep(1.5)
+            self.resume(s)
+            self.assertTrue(wait_until(lambda: pane_text(s) == message), "\n".join(pane_text(s)))
+            shown = time.monotonic()
+            self.assertTrue(wait_until(lambda: pane_text(s) != message), "the pause never ended")
+            # Most of the second was left when it stopped; a pause that ran
+            # out while stopped would be gone at once.
+            self.assertGreater(time.monotonic() - shown, 0.3)
 
 
 class Size(unittest.TestCase):
