@@ -95,6 +95,8 @@ class Failure(Exception):
 def keysym(name):
     """'Shift+Tab' -> 'shift+Tab'."""
     *mods, key = name.split("+")
+    if key == "Break":
+        key = "Pause"  # Break is the Pause key with Ctrl, as on a PC keyboard
     if key not in KEYSYMS or any(m not in MODIFIERS for m in mods) or not XK.string_to_keysym(KEYSYMS[key]):
         raise Failure(f"no X key for {name!r}")
     return "+".join([MODIFIERS[m] for m in mods] + [KEYSYMS[key]])
