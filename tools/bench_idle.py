@@ -8,6 +8,11 @@ from /proc/PID/stat at the start and end of the measuring window. Prints every
 run and the median; exits with 1 when the median is above the goal.
 
     tools/bench_idle.py [--game build/zuhquiz] [--runs 5] [--seconds 10] [--goal 1.0]
+    tools/bench_idle.py --wine PREFIX --game build-win/zuhquiz.exe ...
+
+With --wine the Windows program runs under Wine in that prefix (made once by
+tests/e2e/wine_prefix.py make PREFIX); the Wine server's own share is
+printed beside the game's, and Esc ends the game.
 
 Needs Xvfb and xdotool (tools/deps.sh installs them with ./test).
 """
@@ -33,11 +38,31 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def one_run(game, seconds, settle):
+def wine_servers(prefix):
+    """The wineserver processes of the Wine prefix."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"wineserver" not in f.read().split(b"\0")[0]:
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def one_run(game, seconds, settle, wine=None):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    command = [game]
+    if wine:
+        env.update(WINEPREFIX=wine, WINEDEBUG="-all")
+        command = ["wine", game]
     log = tempfile.TemporaryFile()
-    proc = subprocess.Popen([game], env=env, stdout=log, stderr=log)
+    proc = subprocess.Popen(command, env=env, stdout=log, stderr=log)
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz$"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=20)
@@ -45,20 +70,31 @@ def one_run(game, seconds, settle):
         time.sleep(settle)
         if proc.poll() is not None:
             raise RuntimeError(f"the game ended early with status {proc.returncode}")
+        servers = wine_servers(wine) if wine else []
         wall0, cpu0 = time.monotonic(), cpu_seconds(proc.pid)
+        server0 = sum(cpu_seconds(p) for p in servers)
         time.sleep(seconds)
         wall1, cpu1 = time.monotonic(), cpu_seconds(proc.pid)
+        server1 = sum(cpu_seconds(p) for p in servers)
         with open(f"/proc/{proc.pid}/status") as f:
             rss = next((line.split()[1] for line in f if line.startswith("VmRSS:")), "?")
-        proc.send_signal(signal.SIGTERM)
+        if wine:
+            # Wine ends a program on SIGTERM without its exit status; Esc leaves the menu.
+            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+        else:
+            proc.send_signal(signal.SIGTERM)
         status = proc.wait(timeout=10)
         if status != 0:
             raise RuntimeError(f"the game ended with status {status} after SIGTERM")
-        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss
+        share = 100.0 * (cpu1 - cpu0) / (wall1 - wall0)
+        return share, rss, 100.0 * (server1 - server0) / (wall1 - wall0) if wine else None
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+        if wine:
+            subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
         xvfb.terminate()
         xvfb.wait()
 
@@ -71,7 +107,10 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0, help="length of each measuring window")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds on the menu before measuring")
     parser.add_argument("--goal", type=float, default=1.0, help="percent of one core")
+    parser.add_argument("--wine", metavar="PREFIX", help="run the Windows program under Wine in this prefix")
     args = parser.parse_args()
+    if args.wine:
+        args.wine = os.path.abspath(args.wine)
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"bench_idle: {tool} is missing (see tools/deps.sh)")
@@ -80,9 +119,10 @@ def main():
 
     results = []
     for i in range(args.runs):
-        share, rss = one_run(args.game, args.seconds, args.settle)
+        share, rss, server = one_run(args.game, args.seconds, args.settle, args.wine)
         results.append(share)
-        print(f"run {i + 1}: {share:.2f}% of one core over {args.seconds:g} s, {rss} kB resident", flush=True)
+        beside = f"; the Wine server {server:.2f}%" if server is not None else ""
+        print(f"run {i + 1}: {share:.2f}% of one core over {args.seconds:g} s, {rss} kB resident{beside}", flush=True)
     median = statistics.median(results)
     resolution = 100.0 / CLOCK_TICKS / args.seconds
     print(f"median: {median:.2f}% of one core (goal <= {args.goal:g}%, resolution {resolution:.2f}%)")

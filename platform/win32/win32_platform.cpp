@@ -145,7 +145,9 @@ struct Win32Platform::Window {
     keys.endOfQueue(events);
   }
 
-  // Sleeps until `until` or until a message arrives; true for a message.
+  // Sleeps until `until` or until a message arrives, or is waiting already;
+  // true for a message. Each call into the window system costs a round
+  // trip to the Wine server under Wine, so an idle wait makes only these two.
   bool wait(Micros until) {
     const Micros left = until - now();
     if (left <= 0) return false;
@@ -154,7 +156,6 @@ struct Win32Platform::Window {
     due.QuadPart = -left * 10;  // relative, in 100 ns
     if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
       result = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      if (result == WAIT_OBJECT_0 + 1) CancelWaitableTimer(timer);
       return result == WAIT_OBJECT_0 + 1;
     }
     const auto ms = static_cast<DWORD>(std::min<Micros>((left + 999) / 1000, 60'000));
@@ -388,17 +389,21 @@ void Win32Platform::sleepUntil(Micros until) {
   // Messages are taken meanwhile (the window repaints, and does not look
   // hung); their key events stay for the next takeInput.
   for (;;) {
-    window_->pump();
-    if (!window_->wait(until) && window_->now() >= until) return;
+    if (window_->wait(until))
+      window_->pump();
+    else if (window_->now() >= until)
+      return;
   }
 }
 
 bool Win32Platform::sleepUntilInput(Micros until) {
   if (!window_) return false;
   for (;;) {
-    window_->pump();
     if (!window_->events.empty()) return true;
-    if (!window_->wait(until) && window_->now() >= until) return false;
+    if (window_->wait(until))
+      window_->pump();
+    else if (window_->now() >= until)
+      return false;
   }
 }
 
@@ -408,15 +413,18 @@ Micros Win32Platform::inputLead() const { return 250'000; }
 
 void Win32Platform::takeInput(Micros until, InputSink& sink) {
   if (!window_) return;
+  window_->pump();
   for (;;) {
-    window_->pump();
     if (!window_->events.empty()) {
       std::vector<KeyEvent> events;
       events.swap(window_->events);
       for (const KeyEvent& e : events) sink.onKeyEvent(e);
       return;
     }
-    if (!window_->wait(until) && window_->now() >= until) return;
+    if (window_->wait(until))
+      window_->pump();
+    else if (window_->now() >= until)
+      return;
   }
 }
 
