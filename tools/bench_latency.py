@@ -84,6 +84,12 @@ class Window:
         self.win = find_window(disp, title, timeout)
         if not self.win:
             raise RuntimeError("no window titled " + title)
+        # Wine names its window before it maps it, and pixels of an unmapped window cannot be read.
+        deadline = time.monotonic() + timeout
+        while self.win.get_attributes().map_state != X.IsViewable:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the window titled {title} is never shown")
+            time.sleep(0.02)
         g = self.win.get_geometry()
         self.w, self.h = g.width, g.height
 
