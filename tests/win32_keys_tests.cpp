@@ -5,18 +5,14 @@
 #include <vector>
 
 #include "platform/win32/win32_keys.h"
+#include "support/key_events.h"
 
 namespace zuh::platform {
 namespace {
 
 using Kind = KeyEvent::Kind;
 
-constexpr Modifiers kNone{};
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kCtrl{.ctrl = true};
-constexpr Modifiers kAlt{.alt = true};
-constexpr Modifiers kCaps{.capsLock = true};
-constexpr Modifiers kNum{.numLock = true};
+using namespace key_events;
 
 // Virtual keys as Windows numbers them.
 constexpr unsigned kVkBack = 0x08, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12,
@@ -29,11 +25,6 @@ constexpr std::uint32_t lParamOf(int scan, bool extended = false, bool repeat = 
   return 1u | (static_cast<std::uint32_t>(scan) << 16) | (extended ? 1u << 24 : 0u) |
          (repeat ? 1u << 30 : 0u);
 }
-
-constexpr KeyEvent press(int character, int scan) {
-  return {Kind::Press, static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
-constexpr KeyEvent keyDown() { return {Kind::KeyDown, 0, 0}; }
 
 TEST(Win32Keys, ScanCodesAndTheE0BitNameThePcKey) {
   const struct {
@@ -124,15 +115,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Win32KeyReaderTest, ::testing::Values(
     KeyCase{"grey_left_ignores_num_lock", kVkLeft, lParamOf(0x4B, true), kNum, u"", {press(0, 0x4B)}},
     KeyCase{"keypad_7_with_num_lock", kVkNumpad7, lParamOf(0x47), kNum, u"7", {press('7', 0x47)}},
     KeyCase{"keypad_7_without_num_lock", kVkHome, lParamOf(0x47), kNone, u"", {press(0, 0x47)}},
-    KeyCase{"shift_alone", kVkShift, lParamOf(0x2A), kShift, u"", {keyDown()}},
-    KeyCase{"ctrl_alone", kVkControl, lParamOf(0x1D), kCtrl, u"", {keyDown()}},
-    KeyCase{"alt_alone", kVkMenu, lParamOf(0x38), kAlt, u"", {keyDown()}},
-    KeyCase{"caps_lock", kVkCapital, lParamOf(0x3A), kNone, u"", {keyDown()}},
-    KeyCase{"num_lock", kVkNumLock, lParamOf(0x45, true), kNone, u"", {keyDown()}},
-    KeyCase{"pause", kVkPause, lParamOf(0x45), kNone, u"", {KeyEvent{Kind::Pause, 0, 0}}},
-    KeyCase{"ctrl_break", kVkCancel, lParamOf(0x46, true), kCtrl, u"\x03", {KeyEvent{Kind::CtrlBreak, 0, 0}}},
+    KeyCase{"shift_alone", kVkShift, lParamOf(0x2A), kShift, u"", {kKeyDown}},
+    KeyCase{"ctrl_alone", kVkControl, lParamOf(0x1D), kCtrl, u"", {kKeyDown}},
+    KeyCase{"alt_alone", kVkMenu, lParamOf(0x38), kAlt, u"", {kKeyDown}},
+    KeyCase{"caps_lock", kVkCapital, lParamOf(0x3A), kNone, u"", {kKeyDown}},
+    KeyCase{"num_lock", kVkNumLock, lParamOf(0x45, true), kNone, u"", {kKeyDown}},
+    KeyCase{"pause", kVkPause, lParamOf(0x45), kNone, u"", {kPause}},
+    KeyCase{"ctrl_break", kVkCancel, lParamOf(0x46, true), kCtrl, u"\x03", {kCtrlBreak}},
     KeyCase{"break_whatever_the_key_state", kVkCancel, lParamOf(0x46, true), kNone, u"",
-            {KeyEvent{Kind::CtrlBreak, 0, 0}}},
+            {kCtrlBreak}},
     KeyCase{"windows_key_makes_nothing", kVkLwin, lParamOf(0x5B, true), kNone, u"", {}}
 ));
 // clang-format on
