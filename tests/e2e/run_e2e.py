@@ -229,6 +229,17 @@ def stop(process, timeout=5.0):
         process.wait()
 
 
+def lock_group(display_name, group):
+    """Makes keyboard layout `group` (0 the first of setxkbmap's list) the active one."""
+    libx11 = ctypes.CDLL("libX11.so.6")
+    libx11.XOpenDisplay.restype = ctypes.c_void_p
+    libx11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+    libx11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = libx11.XOpenDisplay(display_name.encode())
+    libx11.XkbLockGroup(connection, 0x100, group)  # the core keyboard
+    libx11.XCloseDisplay(connection)
+
+
 class XServer:
     def __init__(self, log, cpu=None):
         read_end, write_end = os.pipe()
@@ -296,16 +307,6 @@ class XServer:
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
 
-    def lock_group(self, group):
-        """Makes keyboard layout `group` (0 the first of setxkbmap's list) the active one."""
-        libx11 = ctypes.CDLL("libX11.so.6")
-        libx11.XOpenDisplay.restype = ctypes.c_void_p
-        libx11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
-        libx11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        connection = libx11.XOpenDisplay(self.name.encode())
-        libx11.XkbLockGroup(connection, 0x100, group)  # the core keyboard
-        libx11.XCloseDisplay(connection)
-
     def type_russian(self, text):
         """Types `text` on the keys of the Russian layout (setxkbmap us,ru): each Cyrillic letter
         on its key, with Shift for a capital, the other characters as xdotool types them."""
@@ -315,7 +316,7 @@ class XServer:
                 self.xdotool("type", "--delay", str(TYPING_DELAY_MS), "--", ch)
                 continue
             code = self.display.keysym_to_keycode(XK.string_to_keysym(KEYSYMS[RUSSIAN[ch.lower()]]))
-            self.lock_group(1)
+            lock_group(self.name, 1)
             presses = ([shift] if ch != ch.lower() else []) + [code]
             for c in presses:
                 xtest.fake_input(self.display, X.KeyPress, c)
@@ -323,7 +324,7 @@ class XServer:
                 xtest.fake_input(self.display, X.KeyRelease, c)
             self.display.sync()
             time.sleep(TYPING_DELAY_MS / 1000)
-            self.lock_group(0)
+            lock_group(self.name, 0)
 
     def xdotool(self, *args):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
