@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""What the game costs while it waits on the main menu: CPU seconds per wall
+"""What the game costs while it waits on the main menu (or, with --screen
+line-input, in the telephone question's line input): CPU seconds per wall
 second, as a share of one core.
 
 Each run starts the game in an Xvfb server of its own, presses Space to leave
@@ -54,7 +55,11 @@ def wine_servers(prefix):
     return found
 
 
-def one_run(game, seconds, settle, wine=None):
+# The keys from the title screen to each waiting screen.
+SCREENS = {"menu": ["space"], "line-input": ["space", "1"]}
+
+
+def one_run(game, seconds, settle, wine=None, screen="menu"):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     command = [game]
@@ -66,7 +71,9 @@ def one_run(game, seconds, settle, wine=None):
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz$"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=20)
-        subprocess.run(["xdotool", "key", "space"], env=env, check=True)  # past the title screen
+        for key in SCREENS[screen]:
+            subprocess.run(["xdotool", "key", key], env=env, check=True)
+            time.sleep(0.5)
         time.sleep(settle)
         if proc.poll() is not None:
             raise RuntimeError(f"the game ended early with status {proc.returncode}")
@@ -79,8 +86,8 @@ def one_run(game, seconds, settle, wine=None):
         with open(f"/proc/{proc.pid}/status") as f:
             rss = next((line.split()[1] for line in f if line.startswith("VmRSS:")), "?")
         if wine:
-            # Wine ends a program on SIGTERM without its exit status; Esc leaves the menu.
-            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+            # Wine ends a program on SIGTERM without its exit status; closing the window ends it.
+            subprocess.run(["xdotool", "key", "alt+F4"], env=env, check=True)
         else:
             proc.send_signal(signal.SIGTERM)
         status = proc.wait(timeout=10)
@@ -108,6 +115,7 @@ def main():
     parser.add_argument("--settle", type=float, default=2.0, help="seconds on the menu before measuring")
     parser.add_argument("--goal", type=float, default=1.0, help="percent of one core")
     parser.add_argument("--wine", metavar="PREFIX", help="run the Windows program under Wine in this prefix")
+    parser.add_argument("--screen", choices=sorted(SCREENS), default="menu", help="the waiting screen to measure")
     args = parser.parse_args()
     if args.wine:
         args.wine = os.path.abspath(args.wine)
@@ -119,7 +127,7 @@ def main():
 
     results = []
     for i in range(args.runs):
-        share, rss, server = one_run(args.game, args.seconds, args.settle, args.wine)
+        share, rss, server = one_run(args.game, args.seconds, args.settle, args.wine, args.screen)
         results.append(share)
         beside = f"; the Wine server {server:.2f}%" if server is not None else ""
         print(f"run {i + 1}: {share:.2f}% of one core over {args.seconds:g} s, {rss} kB resident{beside}", flush=True)

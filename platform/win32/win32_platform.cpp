@@ -149,7 +149,9 @@ struct Win32Platform::Window {
   // true for a message. Each call into the window system costs a round
   // trip to the Wine server under Wine, so an idle wait makes only these two.
   bool wait(Micros until) {
-    const Micros left = until - now();
+    // A minute at most: waiting for ever (kForever) would overflow the
+    // timer's count, and a wait that ends early only goes round again.
+    const Micros left = std::min<Micros>(until - now(), 60'000'000);
     if (left <= 0) return false;
     DWORD result;
     LARGE_INTEGER due;
@@ -158,7 +160,7 @@ struct Win32Platform::Window {
       result = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       return result == WAIT_OBJECT_0 + 1;
     }
-    const auto ms = static_cast<DWORD>(std::min<Micros>((left + 999) / 1000, 60'000));
+    const auto ms = static_cast<DWORD>((left + 999) / 1000);
     result = MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     return result == WAIT_OBJECT_0;
   }
