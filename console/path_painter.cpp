@@ -344,6 +344,19 @@ Painted paintToBorder(ColorIndex* p, int n, ColorIndex border, ColorIndex fill) 
   return {count, changed};
 }
 
+// The last byte `c` among the n at p, or null: the C library's memrchr
+// where it has one; the Windows C library has none.
+const void* findLast(const void* p, int c, std::size_t n) {
+#ifdef _WIN32
+  const auto* bytes = static_cast<const unsigned char*>(p);
+  while (n > 0)
+    if (bytes[--n] == static_cast<unsigned char>(c)) return bytes + n;
+  return nullptr;
+#else
+  return memrchr(p, c, n);
+#endif
+}
+
 class Filler {
  public:
   Filler(TextScreen& screen, ColorIndex fill, ColorIndex border)
@@ -364,7 +377,7 @@ class Filler {
   Run paintLeft(ColorIndex* r, int x) {
     // The C library's backward search: a pixel loop here cost about a
     // twentieth of a memset of the screen on a seed in the middle of a row.
-    const void* stop = memrchr(r, border_, static_cast<std::size_t>(x) + 1);
+    const void* stop = findLast(r, border_, static_cast<std::size_t>(x) + 1);
     const int start = stop ? static_cast<int>(static_cast<const ColorIndex*>(stop) - r) + 1 : 0;
     return {start, paintSpan(r, start, x)};
   }

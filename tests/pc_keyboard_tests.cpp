@@ -7,18 +7,14 @@
 
 #include "platform/cp866.h"
 #include "platform/pc_keyboard.h"
+#include "support/key_events.h"
 
 namespace zuh::platform {
 namespace {
 
 using Kind = KeyEvent::Kind;
 
-constexpr Modifiers kNone{};
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kCtrl{.ctrl = true};
-constexpr Modifiers kAlt{.alt = true};
-constexpr Modifiers kCaps{.capsLock = true};
-constexpr Modifiers kNum{.numLock = true};
+using namespace key_events;
 
 struct EventCase {
   const char* name;
@@ -29,13 +25,6 @@ struct EventCase {
 };
 
 void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
-
-constexpr KeyEvent press(int character, int scan) {
-  return {Kind::Press, static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
-constexpr KeyEvent kKeyDown{Kind::KeyDown, 0, 0};
-constexpr KeyEvent kPause{Kind::Pause, 0, 0};
-constexpr KeyEvent kCtrlBreak{Kind::CtrlBreak, 0, 0};
 
 class TranslateKeyTest : public ::testing::TestWithParam<EventCase> {};
 

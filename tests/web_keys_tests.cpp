@@ -5,21 +5,14 @@
 #include <string>
 
 #include "platform/web/web_keys.h"
+#include "support/key_events.h"
 
 namespace zuh::platform {
 namespace {
 
 using Kind = KeyEvent::Kind;
 
-constexpr Modifiers kNone{};
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kCtrl{.ctrl = true};
-constexpr Modifiers kAlt{.alt = true};
-constexpr Modifiers kNum{.numLock = true};
-
-constexpr KeyEvent press(int character, int scan) {
-  return {Kind::Press, static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using namespace key_events;
 
 TEST(WebCodes, NameThePcKeysOfTheirPlaces) {
   const struct {

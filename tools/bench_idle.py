@@ -12,6 +12,11 @@ median is above its goal.
 
     tools/bench_idle.py [--game build/zuhquiz] [--runs 5] [--seconds 10] [--goal 1.0]
                         [--wakeups-goal N] [--screens menu,help,...]
+    tools/bench_idle.py --wine PREFIX --game build-win/zuhquiz.exe [--screens ...]
+
+With --wine the Windows program runs under Wine in that prefix (made once by
+tests/e2e/wine_prefix.py make PREFIX); the Wine server's own share is
+printed beside the game's, and Esc ends the game.
 
 Needs Xvfb and xdotool (tools/deps.sh installs them with ./test).
 """
@@ -70,11 +75,31 @@ def wakeups(pid):
     return per_thread(pid, read)
 
 
-def one_run(game, seconds, settle, keys):
+def wine_servers(prefix):
+    """The wineserver processes of the Wine prefix."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"wineserver" not in f.read().split(b"\0")[0]:
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def one_run(game, seconds, settle, keys, wine=None):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    command = [game]
+    if wine:
+        env.update(WINEPREFIX=wine, WINEDEBUG="-all")
+        command = ["wine", game]
     log = tempfile.TemporaryFile()
-    proc = subprocess.Popen([game], env=env, stdout=log, stderr=log)
+    proc = subprocess.Popen(command, env=env, stdout=log, stderr=log)
     try:
         subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz$"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=20)
@@ -88,20 +113,32 @@ def one_run(game, seconds, settle, keys):
         time.sleep(settle)
         if proc.poll() is not None:
             raise RuntimeError(f"the game ended early with status {proc.returncode}")
+        servers = wine_servers(wine) if wine else []
         wall0, cpu0, wake0 = time.monotonic(), cpu_seconds(proc.pid), wakeups(proc.pid)
+        server0 = [cpu_seconds(p) for p in servers]
         time.sleep(seconds)
         wall1, cpu1, wake1 = time.monotonic(), cpu_seconds(proc.pid), wakeups(proc.pid)
+        server1 = [cpu_seconds(p) for p in servers]
         with open(f"/proc/{proc.pid}/status") as f:
             rss = next((line.split()[1] for line in f if line.startswith("VmRSS:")), "?")
-        proc.send_signal(signal.SIGTERM)
+        if wine:
+            # Wine ends a program on SIGTERM without its exit status; closing the window ends it.
+            subprocess.run(["xdotool", "key", "alt+F4"], env=env, check=True)
+        else:
+            proc.send_signal(signal.SIGTERM)
         status = proc.wait(timeout=10)
         if status != 0:
             raise RuntimeError(f"the game ended with status {status} after SIGTERM")
-        return 100.0 * used(cpu0, cpu1) / (wall1 - wall0), used(wake0, wake1) / (wall1 - wall0), rss
+        wall = wall1 - wall0
+        server = 100.0 * sum(used(a, b) for a, b in zip(server0, server1)) / wall if wine else None
+        return 100.0 * used(cpu0, cpu1) / wall, used(wake0, wake1) / wall, rss, server
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+        if wine:
+            subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
         xvfb.terminate()
         xvfb.wait()
 
@@ -116,7 +153,10 @@ def main():
     parser.add_argument("--goal", type=float, default=1.0, help="percent of one core")
     parser.add_argument("--wakeups-goal", type=float, default=None, help="wake-ups a second")
     parser.add_argument("--screens", default="menu", help=f"some of {','.join(SCREENS)}, or all")
+    parser.add_argument("--wine", metavar="PREFIX", help="run the Windows program under Wine in this prefix")
     args = parser.parse_args()
+    if args.wine:
+        args.wine = os.path.abspath(args.wine)
     screens = list(SCREENS) if args.screens == "all" else args.screens.split(",")
     for name in screens:
         if name not in SCREENS:
@@ -132,11 +172,12 @@ def main():
         keys, note = SCREENS[name]
         shares, wakes = [], []
         for i in range(args.runs):
-            share, rate, rss = one_run(args.game, args.seconds, args.settle, keys)
+            share, rate, rss, server = one_run(args.game, args.seconds, args.settle, keys, args.wine)
             shares.append(share)
             wakes.append(rate)
             print(f"{name} run {i + 1}: {share:.3f}% of one core, {rate:.1f} wake-ups a second over "
-                  f"{args.seconds:g} s, {rss} kB resident", flush=True)
+                  f"{args.seconds:g} s, {rss} kB resident"
+                  + (f"; the Wine server {server:.3f}%" if server is not None else ""), flush=True)
         share, rate = statistics.median(shares), statistics.median(wakes)
         goals = share <= args.goal and (args.wakeups_goal is None or rate <= args.wakeups_goal)
         met &= goals or note is not None and note.startswith("animates")

@@ -13,6 +13,10 @@ figures can be read against a plain program on the same, possibly busy,
 machine.
 
     tools/bench_latency.py [--game build/zuhquiz] [--runs 3] [--titles 15] [--peer]
+    tools/bench_latency.py --wine PREFIX --game build-win/zuhquiz.exe ...
+
+With --wine the Windows program runs under Wine in that prefix (made once by
+tests/e2e/wine_prefix.py make PREFIX).
 
 Needs Xvfb and python3-xlib; --peer needs a C compiler and libsdl2-dev
 (tools/deps.sh installs them with ./test).
@@ -80,6 +84,12 @@ class Window:
         self.win = find_window(disp, title, timeout)
         if not self.win:
             raise RuntimeError("no window titled " + title)
+        # Wine names its window before it maps it, and pixels of an unmapped window cannot be read.
+        deadline = time.monotonic() + timeout
+        while self.win.get_attributes().map_state != X.IsViewable:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the window titled {title} is never shown")
+            time.sleep(0.02)
         g = self.win.get_geometry()
         self.w, self.h = g.width, g.height
 
@@ -171,8 +181,14 @@ class Bench:
             self.results.setdefault(kind, []).append((1000 * (first - t0), 1000 * (last_change - t0)))
 
 
+WINE_PREFIX = None  # --wine
+
+
 def start(cmd, display):
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    if WINE_PREFIX and cmd[0].endswith(".exe"):
+        env.update(WINEPREFIX=WINE_PREFIX, WINEDEBUG="-all")
+        cmd = ["wine", *cmd]
     return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -256,8 +272,11 @@ def main():
                     help="seconds without change after which a picture counts as final")
     ap.add_argument("--seed", type=int, help="for the random gaps")
     ap.add_argument("--trace", action="store_true", help="print the moments of every change, in ms")
+    ap.add_argument("--wine", metavar="PREFIX", help="run the Windows program (--game ...zuhquiz.exe) under Wine")
     args = ap.parse_args()
-    for tool in ("Xvfb",) + (("cc", "sdl2-config") if args.peer else ()):
+    global WINE_PREFIX
+    WINE_PREFIX = os.path.abspath(args.wine) if args.wine else None
+    for tool in ("Xvfb",) + (("cc", "sdl2-config") if args.peer else ()) + (("wine",) if args.wine else ()):
         if not shutil.which(tool):
             sys.exit(f"bench_latency: {tool} is missing (see tools/deps.sh)")
     if not os.access(args.game, os.X_OK):
@@ -315,6 +334,9 @@ def main():
     finally:
         for p in procs:
             stop(p)
+        if WINE_PREFIX:
+            env = dict(os.environ, WINEPREFIX=WINE_PREFIX)
+            subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(tmp, ignore_errors=True)

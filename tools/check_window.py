@@ -11,7 +11,6 @@ a window manager (evilwm); without one it is skipped. Needs Xvfb, xdotool,
 xwd, ImageMagick's convert, python3-xlib and evilwm (tools/deps.sh).
 """
 import argparse
-import ctypes
 import os
 import shutil
 import signal
@@ -24,6 +23,9 @@ from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
 from xvfb import start_xvfb
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from run_e2e import lock_group  # noqa: E402
 
 # Debian's ImageMagick; another program named convert may come first on PATH.
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
@@ -115,13 +117,7 @@ class Server:
         time.sleep(0.05)
 
     def lock_group(self, group):
-        libx11 = ctypes.CDLL("libX11.so.6")
-        libx11.XOpenDisplay.restype = ctypes.c_void_p
-        libx11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
-        libx11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        d = libx11.XOpenDisplay(self.name.encode())
-        libx11.XkbLockGroup(d, 0x100, group)  # the core keyboard
-        libx11.XCloseDisplay(d)
+        lock_group(self.name, group)
 
     def ask_to_close(self, wid):
         """What a window manager's close button does."""

@@ -6,13 +6,17 @@ zuh_packages_play="$zuh_packages_play libgif-dev"
 # The web page (./play --web): built with emscripten, opened in the desktop's
 # browser; the tests drive Chromium through chromium-driver.
 zuh_packages_web="cmake ninja-build emscripten chromium xdg-utils"
+# The Windows program (./play --windows): cross-compiled with mingw-w64, run
+# under Wine; the tests play it under Wine in Xvfb.
+zuh_packages_windows="cmake ninja-build mingw-w64 python3 wine wine64"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev console-setup-linux \
   tmux xterm fonts-dejavu-core \
-  $zuh_packages_web chromium-driver python3-selenium"
+  $zuh_packages_web chromium-driver python3-selenium \
+  $zuh_packages_windows"
 
 # Installing and packaging: the manual pages and the checks of the installed
 # tree, of the icons and of the Debian package. "release": what

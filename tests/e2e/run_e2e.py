@@ -23,6 +23,12 @@ it, and a race shows only now and then: --repeat N plays a script N times,
 and --crowded puts the X server and the game on one CPU beside a busy
 process, where the server reads the game's requests late and in either
 order, as on a loaded machine. The scripts close*.zqs are played so.
+
+--wine PREFIX plays the Windows program (build-win/zuhquiz.exe) under Wine in
+that Wine prefix instead, which must exist; its wineserver is ended after
+each play. --russian-layout sets the X keyboard to US and Russian before the
+game starts and types the Cyrillic letters of `type` lines on the keys of the
+Russian layout, as a player does.
 """
 
 import argparse
@@ -42,9 +48,11 @@ import zlib
 from pathlib import Path
 
 from indexed_png import NotAnIndexedPng, read_indexed_png
+from russian_layout import RUSSIAN
 
 try:
     from Xlib import XK, X, display, error, protocol
+    from Xlib.ext import xtest
 except ImportError:
     # Debian's python3-xlib belongs to Debian's interpreter, which another
     # python3 on PATH may hide.
@@ -87,6 +95,8 @@ class Failure(Exception):
 def keysym(name):
     """'Shift+Tab' -> 'shift+Tab'."""
     *mods, key = name.split("+")
+    if key == "Break":
+        key = "Pause"  # Break is the Pause key with Ctrl, as on a PC keyboard
     if key not in KEYSYMS or any(m not in MODIFIERS for m in mods) or not XK.string_to_keysym(KEYSYMS[key]):
         raise Failure(f"no X key for {name!r}")
     return "+".join([MODIFIERS[m] for m in mods] + [KEYSYMS[key]])
@@ -219,6 +229,17 @@ def stop(process, timeout=5.0):
         process.wait()
 
 
+def lock_group(display_name, group):
+    """Makes keyboard layout `group` (0 the first of setxkbmap's list) the active one."""
+    libx11 = ctypes.CDLL("libX11.so.6")
+    libx11.XOpenDisplay.restype = ctypes.c_void_p
+    libx11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+    libx11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = libx11.XOpenDisplay(display_name.encode())
+    libx11.XkbLockGroup(connection, 0x100, group)  # the core keyboard
+    libx11.XCloseDisplay(connection)
+
+
 class XServer:
     def __init__(self, log, cpu=None):
         read_end, write_end = os.pipe()
@@ -285,6 +306,25 @@ class XServer:
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
+
+    def type_russian(self, text):
+        """Types `text` on the keys of the Russian layout (setxkbmap us,ru): each Cyrillic letter
+        on its key, with Shift for a capital, the other characters as xdotool types them."""
+        shift = self.display.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+        for ch in text:
+            if ch.lower() not in RUSSIAN:
+                self.xdotool("type", "--delay", str(TYPING_DELAY_MS), "--", ch)
+                continue
+            code = self.display.keysym_to_keycode(XK.string_to_keysym(KEYSYMS[RUSSIAN[ch.lower()]]))
+            lock_group(self.name, 1)
+            presses = ([shift] if ch != ch.lower() else []) + [code]
+            for c in presses:
+                xtest.fake_input(self.display, X.KeyPress, c)
+            for c in reversed(presses):
+                xtest.fake_input(self.display, X.KeyRelease, c)
+            self.display.sync()
+            time.sleep(TYPING_DELAY_MS / 1000)
+            lock_group(self.name, 0)
 
     def xdotool(self, *args):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -353,8 +393,13 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
         crowd = Crowd() if args.crowded else None
         cpu = crowd.cpu if crowd else None
         server = XServer(log, cpu)
-        game = subprocess.Popen([args.game], env=dict(server.env, SDL_AUDIODRIVER="dummy"),
-                                stdout=log, stderr=log, preexec_fn=starter(cpu))
+        if args.russian_layout:
+            subprocess.run(["setxkbmap", "-layout", "us,ru"], env=server.env, check=True)
+        if args.wine:
+            command, env = ["wine", args.game], wine_environment(server.env, args.wine)
+        else:
+            command, env = [args.game], dict(server.env, SDL_AUDIODRIVER="dummy")
+        game = subprocess.Popen(command, env=env, stdout=log, stderr=log, preexec_fn=starter(cpu))
         window = server.wait_for_window("zuhquiz", game)
         server.xdotool("windowfocus", "--sync", str(window.id))
         shots = 0
@@ -364,6 +409,8 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
                 server.xdotool("key", "--delay", str(TYPING_DELAY_MS), *map(keysym, step["keys"]))
             elif command == "ahead":
                 server.xdotool("key", "--delay", "0", *map(keysym, step["keys"]))
+            elif command == "type" and args.russian_layout:
+                server.type_russian(step["text"])
             elif command == "type":
                 server.xdotool("type", "--delay", str(TYPING_DELAY_MS), "--", step["text"])
             elif command == "hold":
@@ -397,10 +444,23 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
         return shots, outcome
     finally:
         stop(game)
+        if args.wine:
+            end_wineserver(args.wine)
         if server:
             server.close()
         if crowd:
             crowd.close()
+
+
+def wine_environment(env, prefix):
+    return dict(env, WINEPREFIX=str(Path(prefix).resolve()), WINEDEBUG="-all")
+
+
+def end_wineserver(prefix):
+    """Ends the Wine programs of the prefix and its server (they outlive the game by seconds)."""
+    env = wine_environment(os.environ, prefix)
+    subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def run_script(args, script):
@@ -437,16 +497,22 @@ def main():
                         help="play each script N times in the window, each in a new game and X server")
     parser.add_argument("--crowded", action="store_true",
                         help="run the X server and the game on one CPU beside a busy process")
+    parser.add_argument("--wine", metavar="PREFIX",
+                        help="play the Windows program (--game build-win/zuhquiz.exe) under Wine in this prefix")
+    parser.add_argument("--russian-layout", action="store_true",
+                        help="type the Cyrillic letters of `type` lines through a Russian keyboard layout")
     parser.add_argument("scripts", nargs="*", type=Path)
     args = parser.parse_args()
     if args.repeat < 1:
         parser.error("--repeat must be at least 1")
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool") + (("wine", "wineserver") if args.wine else ()):
         if not shutil.which(tool):
             sys.exit(f"run_e2e.py: {tool} is missing (tools/deps.sh installs it)")
     scripts = args.scripts or sorted((Path(__file__).parent / "scripts").glob("*.zqs"))
     if not scripts:
         sys.exit("run_e2e.py: no scripts")
+    if args.wine and not (Path(args.wine) / "system.reg").exists():
+        sys.exit(f"run_e2e.py: {args.wine} is no Wine prefix (make one with tests/e2e/wine_prefix.py)")
 
     def interrupted(number, _frame):
         raise SystemExit(f"run_e2e.py: stopped by signal {number}")

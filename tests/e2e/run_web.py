@@ -49,6 +49,7 @@ except ImportError:
 sys.path.insert(0, str(Path(__file__).parent))
 import run_e2e as e2e  # noqa: E402
 from run_e2e import HEIGHT, WIDTH, Failure  # noqa: E402
+from russian_layout import RUSSIAN  # noqa: E402
 
 KEY_DELAY = 0.03  # seconds between the presses of one `key` line
 REPEAT_DELAY = 0.04
@@ -94,11 +95,6 @@ KEYS_BY_LOWER = {name.lower(): name for name in KEYS}
 MODIFIER_KEYS = {"Shift": ("Shift", SHIFT), "Ctrl": ("Ctrl", CTRL), "Alt": ("Alt", ALT)}
 TEXT_KEYS = {"Enter": "\r", "KeypadEnter": "\r", "Tab": "\t", "Backspace": "\b", "Esc": "\x1b"}
 
-# The Russian layout: the Cyrillic letters by the US key in their place.
-RUSSIAN = dict(zip("йцукенгшщзхъфывапролджэячсмитьбюё",
-                   ["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "LeftBracket", "RightBracket",
-                    "a", "s", "d", "f", "g", "h", "j", "k", "l", "Semicolon", "Apostrophe",
-                    "z", "x", "c", "v", "b", "n", "m", "Comma", "Period", "Grave"]))
 
 
 def parse_combination(combination):
