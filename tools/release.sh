@@ -114,11 +114,11 @@ if wanted windows; then
         -DCMAKE_TOOLCHAIN_FILE="$scratch/src/cmake/mingw-w64-x86_64.cmake" -DZUH_TESTS=OFF -DZUH_BENCHMARKS=OFF &&
       cmake --build "$scratch/build-windows" --target windows-zip; } >"$scratch/windows.log" 2>&1 ||
       { cat "$scratch/windows.log"; exit 1; }
-    for zip in "$scratch"/build-windows/zuhquiz-*-windows-x86_64.zip; do
-      cp "$zip" "$out/"
-      made+=("$(basename "$zip")")
-      echo "Windows: $(basename "$zip")"
-    done
+    # The build names its zip by the plain version; the release file names the commit too.
+    name=zuhquiz-$version-windows-x86_64.zip
+    cp "$scratch"/build-windows/zuhquiz-*-windows-x86_64.zip "$out/$name"
+    made+=("$name")
+    echo "Windows: $name"
   else
     echo "Windows: skipped, this checkout has no Windows build (cmake/mingw-w64-x86_64.cmake)"
   fi
