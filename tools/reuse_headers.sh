@@ -23,7 +23,7 @@ unknown=()
 for file in "${missing[@]}"; do
   case $file in
     *.cpp | *.h | *.py | *.sh | *.cmake | CMakeLists.txt | */CMakeLists.txt | *.html) annotate "$file" ;;
-    *.h.in | *.js.in) annotate --style c "$file" ;;
+    *.h.in | *.js.in | *.rc.in) annotate --style c "$file" ;;
     # The replay scripts, the desktop entry, the settings files and the
     # scripts without a suffix all take # comments.
     *.zqs | *.desktop | .gitignore | .gitattributes | .clang-format | play | test | .ci/run)
