@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Console: the one screen, keyboard and clock that every screen of the game
 // uses, with the game's console operations under their own names.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Cp866Text: the byte strings that the game prints and reads. Sources write
 // texts as UTF-8 and convert them at compile time with cp866("..."), so a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Errors after which the console cannot go on, such as a path it cannot read.
 // The part that meets one throws FatalError; the Console operation that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Keyboard: the queue of key presses, polling, and the timed pause.
 #include <array>

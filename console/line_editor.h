@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The editor behind readLine: one line typed and edited in place on the text
 // screen, from the cursor on, until Enter.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // readLine: the blocking line input with its small editor.
 #include <optional>

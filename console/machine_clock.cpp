@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include "console/machine_clock.h"
 
 #include <algorithm>
@@ -90,7 +93,7 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
     if (answering_) wake = std::min(wake, platform_.now());
     if (skip) wake = std::max(now_, platform_.now()) + kLongestSkip;
     platform_.takeInput(wake, counting);
-    if (skip) skipPasses();
+    if (skip) skipPasses(std::min(platform_.now(), wake));
     // The machine's time moves only as far as the look waited: the host's
     // lateness in waking stays out of it, so that a run's moments are the
     // same on any host and a recorded run replays tick for tick.
@@ -121,10 +124,10 @@ bool MachineClock::stillForAWhile() {
 }
 
 // The host slept through the passes: the machine's time goes on to the look
-// of the pass that ends at or after the host's time now.
-void MachineClock::skipPasses() {
-  const Micros real = platform_.now();
-  if (real > now_) now_ += (real - now_ + pass_ - 1) / pass_ * pass_;
+// of the pass that ends at or after `to`, the host's time when the look ended
+// (no later than it was to wake, so that a host that wakes late moves no look).
+void MachineClock::skipPasses(Micros to) {
+  if (to > now_) now_ += (to - now_ + pass_ - 1) / pass_ * pass_;
 }
 
 bool MachineClock::sameAsLastLook() {

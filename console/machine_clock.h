@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The time of the machine the game was made for, and the display raster that
 // reads video memory as that time passes.
@@ -96,7 +99,7 @@ class MachineClock final : public VideoBus {
   // A look that does not wait: whether the passes before it have changed
   // nothing for long enough that the next ones may be skipped.
   bool stillForAWhile();
-  void skipPasses();
+  void skipPasses(Micros to);
   bool settled() const { return rasterTime_ >= dirtyUntil_ && presentedCurrent_; }
 
   platform::Platform& platform_;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The number text of printNumber: single precision, 7 significant digits,
 // plain form where it fits and exponent form beyond.
 #include <cmath>

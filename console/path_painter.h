@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // drawPath and floodFill: the pen's drawing on the pixels of the text screen.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // TextScreen: the 640x350 16-colour picture with its 80x25 text grid, the text
 // cursor, the two colours and the pen. The only state of the picture is its

@@ -1,1 +1,4 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>

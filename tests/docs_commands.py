@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Runs every command that README.md and docs/*.md show, in a fresh clone of
 the work tree's HEAD, in order, as a newcomer would type them.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Checks of the font converter: box-drawing characters drawn from their
 parts look as the fonts draw them, a byte that shares a bitmap with one that
 the code page draws differently is reported, and the committed glyph table is

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """zuhquiz-replay --gif: the animated picture decoded back with PIL.
 
 docs/game.zqs is played twice, once as it is and once with a screenshot

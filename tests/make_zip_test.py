@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """tools/make_zip.py, which writes the Windows zip: the same files make the
 same zip whatever their own times, entries stay in the given order, dated
 SOURCE_DATE_EPOCH, texts get Windows line ends, a missing optional file is

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The replay runner's command line as a user meets it: what is no script,
 hostile sizes and names, links in the output directory, and the bells.
 

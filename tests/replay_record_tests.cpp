@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -242,7 +245,9 @@ TEST(RecordRunTest, TheMachinesMomentsDoNotDependOnAHostThatWakesLate) {
   };
   LateHost late;
   platform::HeadlessPlatform exact;
-  exact.idleLimit = 60'000'000;  // no script behind it: the polls find nothing, as meant
+  // No script behind it: the polls find nothing, as meant. A still screen's
+  // look sleeps up to 10 s, so the 250 polls may span a long while.
+  exact.idleLimit = 4'000'000'000;
   EXPECT_EQ(machineTimeOn(late), machineTimeOn(exact));
 }
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # The same sources give the same bytes in another folder, at another time,
 # under another umask, locale and time zone:
 #  - the source tarball: tools/release.sh --only source, twice;

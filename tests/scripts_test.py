@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Checks of ./play and the install scripts as a newcomer meets them: with
 packages missing and neither root nor sudo, with a build that fails, the
 page of ./play --web opened or the way to open it said, and that every

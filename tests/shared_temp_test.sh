@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Runs the tests that leave files behind with a temporary directory in which
 # another user already owns names they might choose, and checks that they
 # pass and leave those files as they were.

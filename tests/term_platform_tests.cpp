@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>

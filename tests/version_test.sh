@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # The version a build reports, in a scratch history: from git, and from the
 # source tarball that git archive makes of the same commit, which must agree.
 #

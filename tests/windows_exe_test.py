@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """zuhquiz.exe as it is handed out: it asks only for DLLs that come with
 Windows, and carries the manifest (per-monitor DPI awareness), the version
 of this build and the game's rendered icons.

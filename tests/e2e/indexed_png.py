@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Reading the paletted PNGs that the replay runner writes, with nothing but
 the standard library, so that every test script can use it whatever python3
 runs it."""

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """End-to-end tests in a real terminal.
 
 Plays each replay script twice: once in the replay runner, which writes the

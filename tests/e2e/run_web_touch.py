@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The web page on a phone or a tablet, in headless Chromium with a touch
 screen emulated (Emulation.setDeviceMetricsOverride, setTouchEmulationEnabled).
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The Russian keyboard layout: the Cyrillic letters by the name of the key
 in their place on a US keyboard, as the replay scripts name keys."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The game in a private tmux server: start it, type into it, read its cells.
 
 Shared by the terminal's end-to-end runner, its restore test and the tools

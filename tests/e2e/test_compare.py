@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The window comparison of run_e2e.py on made-up windows: scaling undone for
 any window shape, differences found to the pixel, flicker allowed only where
 a script allows it."""

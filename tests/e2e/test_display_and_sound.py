@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The game where a display or a sound card is missing: without a display it
 says so in one line and ends at once, unless a driver that draws into memory
 was asked for by name; without a sound device the bell is silent and the

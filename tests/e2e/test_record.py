@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Recorded games replay as they were played.
 
 For each play of a table, the real program runs with --record: in its

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """zuhquiz-term in a real terminal (a private tmux server): the terminal is
 given back exactly on every way out, a small terminal is asked to grow, a
 large one shows the picture centred, and a paste is typed.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The text the replay runner writes beside each screenshot of the e2e
 scripts says what the picture shows, cell by cell.
 

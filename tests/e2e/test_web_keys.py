@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The key events run_web.py sends to the page: script names and typed text
 as the DevTools protocol's key events of a US or a Russian keyboard."""
 

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The web page records every game: a game played in headless Chromium at
 random gaps, its canvas captured at marked moments once it has settled, and
 then the page's record, saved through its link as a .zqs download, replayed

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The Windows program under Wine with no sound device: the bell (Up at the
 telephone question rings it) is silent, the game says so in one line of its
 own and plays on, and closing the window still ends it with status 0.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """A static web server on 127.0.0.1 for the browser tests and tools: serves a
 folder (build-web/site) as a static host would, with the types a browser
 needs to install a site and to compile its .wasm while it streams, and

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The Wine prefix of the Windows program's tests: made once per test run
 (making one takes 10-40 s), and its wineserver ended when the run is done.
 

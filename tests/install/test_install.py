@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The installed game: `cmake --install` of a build into a scratch DESTDIR,
 under a prefix of its own, and the tree it leaves checked the way a desktop
 and a distribution read it: the desktop entry, the AppStream data, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Modifier sets and key events for the tables of the key translation tests.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A game on the headless backend, and ways to read the screen back.
 #include <gtest/gtest.h>
