@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz: the game in an SDL2 window. The game reads no command line, no
 // files and no settings; this front end takes only the options that record
 // a game as a replay script.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz-term: the game in a text terminal, locally or over SSH.
 #include <unistd.h>
 

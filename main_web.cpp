@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz: the game in a web page. The page shows how the program ended and
 // offers to start again, since a page cannot close itself. Every game is
 // recorded as a replay script, which the page saves when the player asks.

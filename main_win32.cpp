@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz.exe: the game in a Win32 window. It reads no command line, no
 // files and no settings.
 #ifndef NOMINMAX

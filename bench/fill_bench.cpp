@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The flood fill and the logo, with a plain memset of the screen for scale.
 // The screen's bus here keeps no time, so the figures are the host's work
 // alone; BM_LogoOnConsole adds the raster of the real console.

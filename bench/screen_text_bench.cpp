@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // Reading a whole screen back as text, on the screens the game shows and on
 // the worst cases for the reader: every cell a glyph, and every cell lit but
 // no glyph (each pixel row of a cell read before the mismatch shows).

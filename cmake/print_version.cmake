@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # cmake -DSOURCE=DIR -P cmake/print_version.cmake prints the version that a
 # build of the sources in DIR reports (tools/release.sh names its files so).
 file(STRINGS ${SOURCE}/CMakeLists.txt project REGEX "^project\\(zuhquiz VERSION [0-9.]+")

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # The version a build reports, and the time its files carry.
 #
 # ZUH_VERSION is PROJECT_VERSION for a build of the tagged release

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The whole game on a virtual clock, with keys at random moments. Input: a
 // byte of mode, then pairs of [gap in steps of 20 ms, key]. Mode bit 0: the
 // platform lets the machine answer keys ahead of real time, as the window

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Writes the seed corpora of the fuzz targets from the replay scripts of the
 end-to-end tests and of docs/: the scripts themselves for the parser, their
 keys as game input (fuzz/game_fuzz.cpp), as the bytes a terminal sends

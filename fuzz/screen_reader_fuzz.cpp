@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The screen reader on any picture. Two halves of the input: cells drawn as
 // glyphs (a byte and a colour each), read back as those glyphs; and any
 // pixels at all, read without fault. A cell drawn with one glyph in one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // Replay scripts from anywhere: the parser either reads one or says which
 // line is wrong, and what it reads never names a file outside the output
 // directory or a wait the runner cannot play.

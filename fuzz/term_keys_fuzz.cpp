@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The terminal's key decoder on any bytes, split into reads at any points,
 // with any time between the reads. Input: chunks of [length, gap] and then
 // that many bytes; the gap is in steps of 8 ms (up to about 2 s).

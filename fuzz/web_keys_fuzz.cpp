@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // The page's key translation with any code, key and modifiers a browser (or
 // a page script) could report: it names a PC key only for a code it knows,
 // and takes a character only from the key text or the US layout.

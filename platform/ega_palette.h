@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The EGA default palette of the 640x350 16-colour mode, as 0xRRGGBB.
 #include <array>

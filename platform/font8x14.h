@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The character generator: one 8x14 glyph for each code-page-866 byte.
 #include <array>

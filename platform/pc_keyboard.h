@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The PC keyboard as the BIOS sees it: physical keys by their scan codes, and
 // the translation of a key with its modifiers into the character byte and

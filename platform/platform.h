@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The platform interface: everything the console needs from the host machine,
 // and the only way it reaches it. To run the game somewhere new, implement

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The screen read back as text: for each of the 80x25 character cells of a
 // frame, the glyph it shows and its colour, or that it is blank, or that it

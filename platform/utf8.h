@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // UTF-8 out: what the front ends that show text (the terminal, the text
 // files of the replay runner, the page's text layer) write.

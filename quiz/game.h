@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // One game: the qualifying questions, the ladder, the victory.
 #include "console/console.h"

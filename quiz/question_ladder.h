@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The fifteen questions of the ladder: the host's commentary, the question,
 // the four options, which keys are right, the prize, and what a wrong answer

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The question screen: one step of the ladder, played until a key decides it.
 #include "console/console.h"

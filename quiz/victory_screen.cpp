@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include "quiz/victory_screen.h"
 
 #include "shell/help_credits.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The victory after the fifteenth correct answer, leading into the credits.
 #include "console/console.h"

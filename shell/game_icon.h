@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The game's icon: the title screen's logo on a black 4:3 screen, as
 // tools/make_icons.py renders it for the desktop menu. The window shows it too.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The spine of the program: start-up, the title screen, the main menu.
 #include "console/console.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The four values that live for the whole run and pass from screen to screen.
 #include "console/cp866_text.h"

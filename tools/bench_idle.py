@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """What the game costs while it waits on a screen (the main menu unless told):
 CPU seconds per wall second, as a share of one core, and how often its
 threads wake up.

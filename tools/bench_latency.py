@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """How long a key takes to change the game's picture, measured from outside.
 
 Starts an Xvfb of its own and the game in it, sends key presses with XTEST at

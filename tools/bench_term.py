@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """What zuhquiz-term costs: the bytes a second it sends on the title screen,
 whose caption flickers, and the CPU it takes while it waits on the menu.
 

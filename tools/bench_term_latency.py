@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """How long zuhquiz-term takes to answer a key, measured on its output.
 
 Starts the program on a pseudo-terminal of 80x25 of its own, goes to the

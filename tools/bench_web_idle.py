@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """What the web page costs in Chromium while it waits on the main menu (or on
 the title screen, whose caption flickers): CPU seconds per wall second of
 Chromium's renderer process, as a share of one core.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """How long the web page takes to answer a key, measured inside the page.
 
 Opens build-web/zuhquiz.html in headless Chromium, goes to the menu, and

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Writes the Debian package's changelog (data/changelog) from CHANGELOG.md,
 every released version of it, newest first.
 

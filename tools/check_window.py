@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Checks of the SDL window backend in a real X server (Xvfb), the way a user
 meets it: the menu's colours and the 4:3 picture, Alt+Enter, keys through the
 US and the Russian layout, and the ends of the program (closing the window,

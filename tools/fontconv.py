@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Turns PSF1 console fonts with Unicode tables into the 8x14 glyph table for
 all 256 code-page-866 bytes (platform/font8x14_data.cpp), one glyph of its own
 for every byte that the code page draws differently from the others.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Builds the fuzz targets (fuzz/, clang with libFuzzer and the address and
 # undefined-behaviour sanitizers) in build-fuzz and runs each of them, niced,
 # for a bounded time over its corpus. A fault it finds fails the run and

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Installs what the window tools, the end-to-end runner and the benchmarks
 # need, and builds the game, its tools and the benchmarks in build/.
 set -euo pipefail

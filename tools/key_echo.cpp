@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz-keys: a window that shows every key press as the game's polls see
 // it, and writes it to standard output, one line each: the bytes in decimal,
 // then the character for a one-byte press ("228 ф", "0 59", "27"). For

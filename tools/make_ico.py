@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Packs the game's rendered PNG icons into one Windows .ico (each image kept
 as PNG, which Windows reads since Vista), for the resource of zuhquiz.exe.
 

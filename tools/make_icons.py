@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Draws the game's icons from its own logo.
 
 Plays the title screen in the replay runner, cuts the logo out of the

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Writes a zip that the same files always make byte for byte: entries in the
 order given, each dated SOURCE_DATE_EPOCH (else --default-epoch), with fixed
 permissions and no owner or extra fields.

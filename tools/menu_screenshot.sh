@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Shows the installed game the way a desktop user finds it: installs a build
 # into a scratch prefix, starts a private Xvfb with a window manager (openbox),
 # a panel with a task bar (tint2) and an application launcher that reads the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Regenerates the README's screenshots, docs/*.png, by playing the replay
 # scripts docs/*.zqs into the game, so that the pictures always show what the
 # program really draws. Each script names its pictures (relative to docs/)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Makes every release file from a clean checkout of a tag or of HEAD, into
 # dist/: the source tarball, the Debian package, the web site as a zip and
 # the single page beside it, the Windows zip, and SHA256SUMS. Two runs give

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Before a release: builds the Debian package the way Debian builds its own
 # (Debian's compiler and linker flags, /usr prefix, the programs in
 # /usr/games), checks it with lintian, and with --root installs it into a copy

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Pictures of zuhquiz-term as it looks in a terminal emulator, for the
 README: xterm (80x25, DejaVu Sans Mono, its 16 colours set to the EGA's) in
 a private Xvfb server, the keys typed with xdotool, the window captured with

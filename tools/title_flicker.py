@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """How the title caption looks in a real window, and what the program costs.
 
 Starts Xvfb and the game, then:

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Takes the README's picture of the web page: build-web/zuhquiz.html in
 headless Chromium, in a window wider than 4:3, on the first question of a
 game, written to docs/web.png.

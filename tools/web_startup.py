@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """How soon the web page shows its first picture, beside a trivial page that
 draws a 640x350 canvas, measured side by side in one headless Chromium run.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """Takes docs/windows.png: the Windows program in its window, frame and title
 bar included, at a ladder question, as Wine draws it on a virtual desktop
 (which gives the window a Windows frame) in a private Xvfb.

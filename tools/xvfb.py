@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """The private X server of the window tools: an Xvfb on a display number that
 it picks itself, so that runs side by side (and ./test) never collide."""
 import os

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 """zip_folder.py FOLDER ZIP: FOLDER's files in ZIP under FOLDER's own name, the
 same bytes from the same files on any machine: entries sorted, all dated by
 SOURCE_DATE_EPOCH (or 1980, zip's first day), modes 644 or 755, no owners."""

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The headless backend: no window, a virtual clock that jumps over waits, and
 // key events from a script. Tests and the replay runner drive the real game

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Pictures of the screen as PNG files, in the exact EGA palette.
 #include <filesystem>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Files that appear whole or not at all: the pictures and texts that the
 // replay runner and the tests write; and the safe way to the directory a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include "platform/sdl/x11_errors.h"
 
 #include <X11/Xlib.h>

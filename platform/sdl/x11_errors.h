@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // X errors that SDL's own use of Xlib makes harmless but Xlib's default
 // handler would turn into exit(1).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Key presses from the bytes a terminal sends: characters in UTF-8, control
 // bytes, and the xterm escape sequences of the cursor, editing and function

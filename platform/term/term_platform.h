@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The text terminal backend: the game in a terminal, locally, in tmux or over
 // SSH.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Keys of a web page in PC terms: KeyboardEvent.code names the physical key,
 // KeyboardEvent.key the character that the player's own layout typed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The screen's text as a person reads it, row by row, for the page's text
 // layer. Letters that Latin and Cyrillic draw alike read in the alphabet of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Keys of a Win32 window in PC terms. WM_KEYDOWN and WM_SYSKEYDOWN carry the
 // key's scan code (and whether it came with an E0 prefix) in lParam, WM_CHAR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include "platform/win32/win32_platform.h"
 
 #ifndef NOMINMAX

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #include "tools/replay/gif_movie.h"
 
 #include <gif_lib.h>

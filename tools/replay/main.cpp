@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 // zuhquiz-replay: plays a script of key presses into the game without a
 // window, on a virtual clock, and writes what the screen shows as PNG files
 // and as text.

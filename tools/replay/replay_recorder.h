@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Recording a game as a replay script: every key event the program takes,
 // at the moment of the machine's time at which it takes it, written as it

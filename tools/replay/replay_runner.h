@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Plays a replay script into the real program on the headless backend, with
 // a virtual clock: the same script gives the same run, at once.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: the zuhquiz authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Replay scripts: the key presses, waits and screenshots of one run of the
 // game, one command a line. The README describes the format for users.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: the zuhquiz authors
+# SPDX-License-Identifier: MIT
+
 # Run after the site's page is linked: puts the manifest and the icons beside
 # it and writes the worker with the list of files and a version made of them.
 file(COPY ${SOURCE}/manifest.webmanifest DESTINATION ${SITE})
