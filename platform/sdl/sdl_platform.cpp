@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -344,22 +345,66 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
 
 namespace {
 
-constexpr int kAlsoEndingSignals[] = {SIGHUP, SIGQUIT};
+// The signals that end the game like closing its window: SIGHUP is the
+// terminal that started it closing. A signal that was ignored when the game
+// started (nohup, a background job's SIGINT) stays ignored.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// SDL turns SIGINT and SIGTERM into a quit event, and wakes its event wait
-// for it; SIGHUP (the terminal that started the game closed) and SIGQUIT ask
-// for the same end, so they go the same way.
-void endLikeSigterm(int) { std::raise(SIGTERM); }
+// Set from the signal handler and read by the waits; the pipe wakes a wait
+// on the X connection, which SDL's own pending quit would not.
+volatile std::sig_atomic_t gEndAsked = 0;
+int gEndWake[2] = {-1, -1};
+
+void askForTheEnd(int) {
+  const int saved = errno;
+  gEndAsked = 1;
+  if (gEndWake[1] >= 0) {
+    const ssize_t written = ::write(gEndWake[1], "", 1);
+    static_cast<void>(written);  // a full pipe has woken the wait already
+  }
+  errno = saved;
+}
+
+bool endAsked() { return gEndAsked != 0; }
+
+// The longest a wait goes without looking for a signal's end, where nothing
+// else would wake it for one.
+constexpr int kEndCheckMs = 100;
+
+enum class Woken { Timeout, Display, Signal };
+
+// On X a wait is a poll of the connection and of the signals' pipe: SDL's
+// own event wait asks the server's queue a dozen times a sleep, which a
+// waiting screen that sleeps every frame would feel, and no signal of ours
+// wakes it. Events that Xlib has read already are not on the connection any
+// more.
+Woken waitOnX(Display* x, int ms) {
+  if (XQLength(x) > 0) return Woken::Display;
+  std::array<pollfd, 2> waits{{{ConnectionNumber(x), POLLIN, 0}, {gEndWake[0], POLLIN, 0}}};
+  const int ready = ::poll(waits.data(), waits.size(), ms);
+  if (ready == 0) return Woken::Timeout;
+  if (ready < 0 || waits[1].revents) return Woken::Signal;  // the caller looks why
+  return Woken::Display;
+}
 
 }  // namespace
 
-void SdlPlatform::endOnHangUpAndQuitToo() {
+void SdlPlatform::takeEndingSignals() {
+  if (gEndWake[0] < 0 && pipe2(gEndWake, O_CLOEXEC | O_NONBLOCK) != 0) gEndWake[0] = gEndWake[1] = -1;
   struct sigaction action {};
-  action.sa_handler = endLikeSigterm;
+  action.sa_handler = askForTheEnd;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kAlsoEndingSignals); ++i)
-    sigaction(kAlsoEndingSignals[i], &action, &previousSignals_[i]);
-  signalsTaken_ = true;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    sigaction(kEndingSignals[i], nullptr, &previousSignals_[i]);
+    signalTaken_[i] = previousSignals_[i].sa_handler != SIG_IGN;
+    if (signalTaken_[i]) sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+void SdlPlatform::giveBackEndingSignals() {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (signalTaken_[i]) sigaction(kEndingSignals[i], &previousSignals_[i], nullptr);
+  signalTaken_ = {};
 }
 
 SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::make_unique<Sdl>()) {
@@ -374,6 +419,19 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
   }
+  // Before the window shows: a signal sent as soon as it can be seen must
+  // find the game ready to end cleanly. SDL's own handlers are replaced: its
+  // quit is only noticed when something else wakes the wait.
+  takeEndingSignals();
+  try {
+    openWindow(title, icon);
+  } catch (...) {
+    shutdown();
+    throw;
+  }
+}
+
+void SdlPlatform::openWindow(const std::string& title, const WindowIcon& icon) {
   // Without a display SDL falls back to a driver that draws into memory: the
   // game would wait there for keys that nobody can press. Only a user who
   // names such a driver gets it.
@@ -381,10 +439,7 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   endQuietlyWhenTheDisplayGoesAway(title);
 #endif
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (isInvisible(driver) && !askedFor(driver)) {
-    SDL_Quit();
-    throw std::runtime_error("no display: " + noDisplayReason());
-  }
+  if (isInvisible(driver) && !askedFor(driver)) throw std::runtime_error("no display: " + noDisplayReason());
 
   // The largest whole multiple of 640x480 that fits the desktop comfortably.
   int scale = 1;
@@ -408,7 +463,6 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   if (SDL_GetWindowWMInfo(sdl_->window, &wm) && wm.subsystem == SDL_SYSWM_X11)
     sdl_->x11 = wm.info.x11.display;
   SDL_StartTextInput();
-  endOnHangUpAndQuitToo();
   redraw();
 }
 
@@ -416,10 +470,7 @@ SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
   if (!sdl_) return;
-  if (signalsTaken_)
-    for (std::size_t i = 0; i < std::size(kAlsoEndingSignals); ++i)
-      sigaction(kAlsoEndingSignals[i], &previousSignals_[i], nullptr);
-  signalsTaken_ = false;
+  giveBackEndingSignals();
   if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   SDL_Quit();
@@ -450,25 +501,23 @@ bool SdlPlatform::sleepUntilInput(Micros until) {
   };
   if (std::any_of(sdl_->held.begin(), sdl_->held.end(), isInput)) return true;
   for (;;) {
+    if (endAsked()) return true;
     const Micros left = until - now();
     if (left <= 0) return false;
     // Whole milliseconds, rounded up: the clock wakes once and is at most
     // a millisecond behind.
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
     if (Display* x = sdl_->x11) {
-      // On X the wait is a poll of the connection: SDL's own event wait
-      // asks the server's queue a dozen times a sleep, which a waiting
-      // screen that sleeps every frame would feel. Events that Xlib has
-      // read already are not on the connection any more.
-      if (XQLength(x) == 0) {
-        pollfd connection{ConnectionNumber(x), POLLIN, 0};
-        if (::poll(&connection, 1, ms) <= 0) return false;
-      }
-      if (holdQueued()) return true;
+      const Woken woken = waitOnX(x, ms);
+      if (woken == Woken::Timeout) return false;
+      if (woken == Woken::Display && holdQueued()) return true;
       continue;
     }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, ms)) return false;
+    if (!SDL_WaitEventTimeout(&e, std::min(ms, kEndCheckMs))) {
+      if (ms <= kEndCheckMs) return false;
+      continue;
+    }
     // Kept for the next takeInput, which also takes what came with it.
     sdl_->held.push_back(e);
     if (isInput(e)) return true;
@@ -605,6 +654,14 @@ bool SdlPlatform::handleQueued(InputSink& sink) {
     flushPendingKey(sink);
     delivered = true;
   }
+  if (endAsked()) {
+    gEndAsked = 0;
+    char drained[16];
+    while (gEndWake[0] >= 0 && ::read(gEndWake[0], drained, sizeof drained) > 0) {
+    }
+    sink.onKeyEvent({KeyEvent::Kind::Quit, 0, 0});
+    delivered = true;
+  }
   return delivered;
 }
 
@@ -615,9 +672,11 @@ void SdlPlatform::takeInput(Micros until, InputSink& sink) {
     const Micros left = until - now();
     if (left <= 0) return;
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
-    SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, ms)) continue;
-    delivered = handle(&e, sink);
+    if (Display* x = sdl_->x11) {
+      waitOnX(x, ms);
+    } else if (SDL_Event e; SDL_WaitEventTimeout(&e, std::min(ms, kEndCheckMs))) {
+      delivered = handle(&e, sink);
+    }
     delivered |= handleQueued(sink);
   }
 }

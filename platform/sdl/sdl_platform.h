@@ -69,15 +69,17 @@ class SdlPlatform final : public Platform {
   bool handleQueued(InputSink& sink);               // every event waiting now; the same result
   void flushPendingKey(InputSink& sink);
   void redraw();
-  void endOnHangUpAndQuitToo();
+  void takeEndingSignals();
+  void giveBackEndingSignals();
+  void openWindow(const std::string& title, const WindowIcon& icon);
 
   std::unique_ptr<Sdl> sdl_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
   Modifiers pendingMods_;
   bool swallowText_ = false;  // the text event of a key already delivered
-  std::array<struct sigaction, 2> previousSignals_{};
-  bool signalsTaken_ = false;
+  std::array<struct sigaction, 4> previousSignals_{};
+  std::array<bool, 4> signalTaken_{};
 };
 
 }  // namespace zuh::platform

@@ -283,7 +283,7 @@ class XServer:
                 pass  # gone meanwhile
         return found
 
-    def wait_for_window(self, title, game):
+    def wait_for_window(self, title, game, poll_every=0.02):
         deadline = time.monotonic() + WINDOW_TIMEOUT
         while time.monotonic() < deadline:
             if game.poll() is not None:
@@ -291,7 +291,7 @@ class XServer:
             found = self.windows(title)
             if found:
                 return found[0]
-            time.sleep(0.02)
+            time.sleep(poll_every)
         raise Failure(f"no window titled {title!r} appeared within {WINDOW_TIMEOUT:.0f} s")
 
     def capture(self, window):

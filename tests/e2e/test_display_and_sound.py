@@ -153,18 +153,29 @@ class NoSoundTest(WithXServer):
 class EndsTest(WithXServer):
     """The signals that end a program, and the X server going away."""
 
-    def start(self, name):
+    ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+
+    def start(self, name, poll_every=0.02, ignored=()):
         self.err = Path(self.temp.name) / f"{name}.stderr"
         env = Environment(self.temp.name, DISPLAY=self.server.name, SDL_AUDIODRIVER="dummy").env
+
+        def as_from_a_terminal():
+            # Whatever the harness was started under (a background job ignores
+            # SIGINT and SIGQUIT), the game starts as a terminal starts it,
+            # but for the signals a test asks to be ignored, as nohup does.
+            for number in self.ENDING:
+                signal.signal(number, signal.SIG_IGN if number in ignored else signal.SIG_DFL)
+            e2e.die_with_parent()
+
         with open(self.err, "w") as err:
             game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=err, preexec_fn=e2e.die_with_parent)
-        self.server.wait_for_window("zuhquiz", game)
+                                    stderr=err, preexec_fn=as_from_a_terminal)
+        self.server.wait_for_window("zuhquiz", game, poll_every)
         return game
 
     def test_each_signal_that_ends_a_program_ends_it_with_status_0(self):
         # SIGHUP: the terminal that started the game has closed.
-        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+        for number in self.ENDING:
             with self.subTest(signal.Signals(number).name):
                 game = self.start(signal.Signals(number).name)
                 try:
@@ -173,6 +184,45 @@ class EndsTest(WithXServer):
                 finally:
                     e2e.stop(game)
                 self.assertEqual(lines(self.err), [])
+
+    def test_a_signal_the_moment_the_window_shows_ends_it_with_status_0(self):
+        # The window shows while the program is still starting; a signal then
+        # must neither kill it by the signal's default nor be lost.
+        for number in (signal.SIGTERM, signal.SIGQUIT, signal.SIGHUP):
+            for attempt in range(5):
+                with self.subTest(signal.Signals(number).name, attempt=attempt):
+                    game = self.start(f"early-{number}-{attempt}", poll_every=0)
+                    try:
+                        game.send_signal(number)
+                        self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+                    finally:
+                        e2e.stop(game)
+
+    def test_a_signal_at_a_screen_that_sleeps_ends_it_at_once(self):
+        # The menu, still for long enough that the game sleeps until a key.
+        game = self.start("asleep")
+        try:
+            self.server.xdotool("key", "space")
+            time.sleep(2.5)
+            self.assertIsNone(game.poll())
+            sent = time.monotonic()
+            game.send_signal(signal.SIGHUP)
+            self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+            self.assertLess(time.monotonic() - sent, 2.0, "the signal waited for the sleep to end")
+        finally:
+            e2e.stop(game)
+
+    def test_a_signal_ignored_when_the_game_starts_stays_ignored(self):
+        # nohup: the game outlives the terminal that started it.
+        game = self.start("nohup", ignored=(signal.SIGHUP,))
+        try:
+            game.send_signal(signal.SIGHUP)
+            time.sleep(0.5)
+            self.assertIsNone(game.poll(), "SIGHUP ended a game started with it ignored")
+            game.send_signal(signal.SIGTERM)
+            self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+        finally:
+            e2e.stop(game)
 
     def test_the_display_going_away_is_status_1_and_the_games_own_line(self):
         game = self.start("display")
