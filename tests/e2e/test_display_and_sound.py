@@ -11,6 +11,7 @@ terminal gets at most the game's own line, nothing from the sound libraries.
 """
 
 import argparse
+import contextlib
 import os
 import signal
 import subprocess
@@ -173,16 +174,20 @@ class EndsTest(WithXServer):
         self.server.wait_for_window("zuhquiz", game, poll_every)
         return game
 
+    @contextlib.contextmanager
+    def running(self, name, **how):
+        game = self.start(name, **how)
+        try:
+            yield game
+        finally:
+            e2e.stop(game)
+
     def test_each_signal_that_ends_a_program_ends_it_with_status_0(self):
         # SIGHUP: the terminal that started the game has closed.
         for number in self.ENDING:
-            with self.subTest(signal.Signals(number).name):
-                game = self.start(signal.Signals(number).name)
-                try:
-                    game.send_signal(number)
-                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
-                finally:
-                    e2e.stop(game)
+            with self.subTest(signal.Signals(number).name), self.running(signal.Signals(number).name) as game:
+                game.send_signal(number)
+                self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
                 self.assertEqual(lines(self.err), [])
 
     def test_a_signal_the_moment_the_window_shows_ends_it_with_status_0(self):
@@ -190,18 +195,14 @@ class EndsTest(WithXServer):
         # must neither kill it by the signal's default nor be lost.
         for number in (signal.SIGTERM, signal.SIGQUIT, signal.SIGHUP):
             for attempt in range(5):
-                with self.subTest(signal.Signals(number).name, attempt=attempt):
-                    game = self.start(f"early-{number}-{attempt}", poll_every=0)
-                    try:
-                        game.send_signal(number)
-                        self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
-                    finally:
-                        e2e.stop(game)
+                with self.subTest(signal.Signals(number).name, attempt=attempt), \
+                        self.running(f"early-{number}-{attempt}", poll_every=0) as game:
+                    game.send_signal(number)
+                    self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
 
     def test_a_signal_at_a_screen_that_sleeps_ends_it_at_once(self):
         # The menu, still for long enough that the game sleeps until a key.
-        game = self.start("asleep")
-        try:
+        with self.running("asleep") as game:
             self.server.xdotool("key", "space")
             time.sleep(2.5)
             self.assertIsNone(game.poll())
@@ -209,30 +210,21 @@ class EndsTest(WithXServer):
             game.send_signal(signal.SIGHUP)
             self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
             self.assertLess(time.monotonic() - sent, 2.0, "the signal waited for the sleep to end")
-        finally:
-            e2e.stop(game)
 
     def test_a_signal_ignored_when_the_game_starts_stays_ignored(self):
         # nohup: the game outlives the terminal that started it.
-        game = self.start("nohup", ignored=(signal.SIGHUP,))
-        try:
+        with self.running("nohup", ignored=(signal.SIGHUP,)) as game:
             game.send_signal(signal.SIGHUP)
             time.sleep(0.5)
             self.assertIsNone(game.poll(), "SIGHUP ended a game started with it ignored")
             game.send_signal(signal.SIGTERM)
             self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
-        finally:
-            e2e.stop(game)
 
     def test_the_display_going_away_is_status_1_and_the_games_own_line(self):
-        game = self.start("display")
-        try:
+        with self.running("display") as game:
             self.server.close()
             self.assertEqual(game.wait(EXIT_TIMEOUT), 1)
-        finally:
-            e2e.stop(game)
         self.assertEqual(lines(self.err), ["zuhquiz: the display went away"])
-
 
 def main():
     global GAME
