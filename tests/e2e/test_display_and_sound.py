@@ -171,7 +171,7 @@ class EndsTest(WithXServer):
         with open(self.err, "w") as err:
             game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=err, preexec_fn=as_from_a_terminal)
-        self.server.wait_for_window("zuhquiz", game, poll_every)
+        self.window = self.server.wait_for_window("zuhquiz", game, poll_every)
         return game
 
     @contextlib.contextmanager
@@ -203,6 +203,7 @@ class EndsTest(WithXServer):
     def test_a_signal_at_a_screen_that_sleeps_ends_it_at_once(self):
         # The menu, still for long enough that the game sleeps until a key.
         with self.running("asleep") as game:
+            self.server.xdotool("windowfocus", "--sync", str(self.window.id))
             self.server.xdotool("key", "space")
             time.sleep(2.5)
             self.assertIsNone(game.poll())
