@@ -347,7 +347,8 @@ namespace {
 
 // The signals that end the game like closing its window: SIGHUP is the
 // terminal that started it closing. A signal that was ignored when the game
-// started (nohup, a background job's SIGINT) stays ignored.
+// started (nohup's SIGHUP, a background job's SIGINT and SIGQUIT) stays
+// ignored.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Set from the signal handler and read by the waits; the pipe wakes a wait
@@ -366,6 +367,13 @@ void askForTheEnd(int) {
 }
 
 bool endAsked() { return gEndAsked != 0; }
+
+void forgetEndAsked() {
+  gEndAsked = 0;
+  char drained[16];
+  while (gEndWake[0] >= 0 && ::read(gEndWake[0], drained, sizeof drained) > 0) {
+  }
+}
 
 // The longest a wait goes without looking for a signal's end, where nothing
 // else would wake it for one.
@@ -391,6 +399,7 @@ Woken waitOnX(Display* x, int ms) {
 
 void SdlPlatform::takeEndingSignals() {
   if (gEndWake[0] < 0 && pipe2(gEndWake, O_CLOEXEC | O_NONBLOCK) != 0) gEndWake[0] = gEndWake[1] = -1;
+  forgetEndAsked();  // one that came after an earlier window had closed
   struct sigaction action {};
   action.sa_handler = askForTheEnd;
   sigemptyset(&action.sa_mask);
@@ -655,10 +664,7 @@ bool SdlPlatform::handleQueued(InputSink& sink) {
     delivered = true;
   }
   if (endAsked()) {
-    gEndAsked = 0;
-    char drained[16];
-    while (gEndWake[0] >= 0 && ::read(gEndWake[0], drained, sizeof drained) > 0) {
-    }
+    forgetEndAsked();
     sink.onKeyEvent({KeyEvent::Kind::Quit, 0, 0});
     delivered = true;
   }
