@@ -13,13 +13,14 @@
 //  [X] The bell: a short tone, silent when there is no audio device, with
 //      one line on stderr and none from the sound libraries.
 //  [X] Closing the window, SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
-//      program like ESC, with status 0 whatever the game was waiting in.
+//      program like ESC, with status 0 whatever the game was waiting in,
+//      from the moment the window shows; one ignored at the start stays so.
 //  [X] The X server going away ends it with status 1 and one line.
 //  [X] No display: the constructor throws instead of falling back to a
 //      driver that draws into memory, unless SDL_VIDEODRIVER names it.
-//  [X] Waits sleep in SDL's event wait: an idle screen costs almost nothing,
-//      and a key wakes even a busy sleep, so that the program can answer it
-//      ahead of real time.
+//  [X] Waits sleep until an event (on X, in a poll of the connection): an
+//      idle screen costs almost nothing, and a key wakes even a busy sleep,
+//      so that the program can answer it ahead of real time.
 //  [X] A frame redraws and sends to the display only the rows that changed,
 //      so a flickering caption costs a band of the window, not all of it.
 //  [X] An icon for the title bar and the desktop's window switcher.
