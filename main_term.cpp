@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     const int status = zuh::runProgramToItsEnd(platform, recording.observer());
     platform.shutdown();
     return recording.finish(status, "zuhquiz-term");
+  } catch (const zuh::replay::RecordPathError& e) {
+    std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
+    return 2;  // as for a bad command line, before the game has started
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
     return 1;

@@ -17,14 +17,22 @@ namespace zuh::replay {
 
 RecordFile::RecordFile(const std::filesystem::path& path, bool replace) : path_(path), fd_(-1) {
   const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const auto aDirectory = [&] {
+    return RecordPathError(path.string() + ": is a directory; --record takes the file to write, such as " +
+                           (path / "game.zqs").string());
+  };
+  std::error_code ec;
+  if (path.filename().empty() && std::filesystem::is_directory(path, ec)) throw aDirectory();
   try {
     const auto dir = platform::openDirectoryBelow(parent, {}, "recording");
     fd_ = platform::createFileAt(dir.get(), path.filename().string(), path, replace);
+  } catch (const platform::NotAFileError& e) {
+    if (e.isDirectory()) throw aDirectory();
+    throw RecordPathError(e.what());
   } catch (const std::runtime_error& e) {
     const std::string why = e.what();
-    if (why.ends_with("the file exists already"))
-      throw std::runtime_error(why + "; --record-force replaces it");
-    throw;
+    if (why.ends_with("the file exists already")) throw RecordPathError(why + "; --record-force replaces it");
+    throw RecordPathError(why);
   }
 }
 
@@ -41,9 +49,16 @@ void RecordFile::write(std::string_view text) {
     if (n < 0) {
       failure_ = path_.string() +
                  ": the recording stopped: " + std::error_code(errno, std::generic_category()).message();
+      // A full disc takes part of a line: the file ends after the last
+      // whole one, so that it is still a script of what was played.
+      if (written_ != wholeLines_ && ::ftruncate(fd_, static_cast<off_t>(wholeLines_)) != 0)
+        failure_ += "; its last line is cut";
       return;
     }
-    text.remove_prefix(static_cast<std::size_t>(n));
+    const auto done = text.substr(0, static_cast<std::size_t>(n));
+    if (const auto end = done.rfind('\n'); end != std::string_view::npos) wholeLines_ = written_ + end + 1;
+    written_ += done.size();
+    text.remove_prefix(done.size());
   }
 }
 
