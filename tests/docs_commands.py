@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
 
-"""Runs every command that README.md and docs/*.md show, in a fresh clone of
-the work tree's HEAD, in order, as a newcomer would type them.
+"""Runs every command that the Markdown pages show, in a fresh clone of the
+work tree's HEAD, in order, as a newcomer would type them: README.md first,
+then every other page of the clone with a ```sh block, by path.
 
 The pages mark their code blocks:
   ```sh          commands run from the root of the clone, one block after
@@ -54,8 +55,12 @@ class Block:
 
 
 def pages_of(root):
-    """README.md first, then every docs/*.md in the order of their names."""
-    return [root / "README.md"] + sorted((root / "docs").glob("*.md"))
+    """README.md first, then every other Markdown file with a ```sh block, in the order of their paths."""
+    def has_sh(page):
+        return any((m := FENCE.match(line)) and m.group(2).split()[:1] == ["sh"]
+                   for line in page.read_text(encoding="utf-8").splitlines())
+    others = sorted(p for p in root.rglob("*.md") if ".git" not in p.relative_to(root).parts and has_sh(p))
+    return [root / "README.md"] + [p for p in others if p != root / "README.md"]
 
 
 def paragraph(lines, start, step):
@@ -190,7 +195,7 @@ def main():
         blocks += found
         failures += errors + broken_links(page, clone)
     if not any(b.info == ["sh"] for b in blocks):
-        failures.append("no ```sh block in README.md or docs/*.md")
+        failures.append("no ```sh block in any Markdown page")
 
     if args.list:
         for b in blocks:
