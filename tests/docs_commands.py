@@ -19,7 +19,7 @@ in an X server of its own and the game is left with Space and Esc, as a
 player would; `./test` is what runs this check, so its packages are already
 there. The blocks run without a display, with the PATH of a fresh Debian
 system, and a home and temporary folder of their own. Every link to a file
-in the pages must lead to a file of the clone.
+in any Markdown file must lead to a file of the clone.
 
     tests/docs_commands.py [--source DIR] [--keep] [--list]
 
@@ -54,13 +54,18 @@ class Block:
         return f"{self.page}:{self.line}"
 
 
+def markdown_files(root):
+    """Every Markdown file of the clone, README.md first, then in the order of their paths."""
+    found = sorted(p for p in root.rglob("*.md") if ".git" not in p.relative_to(root).parts)
+    return [root / "README.md"] + [p for p in found if p != root / "README.md"]
+
+
 def pages_of(root):
-    """README.md first, then every other Markdown file with a ```sh block, in the order of their paths."""
+    """The Markdown files whose blocks run: README.md and every other one with a ```sh block."""
     def has_sh(page):
         return any((m := FENCE.match(line)) and m.group(2).split()[:1] == ["sh"]
                    for line in page.read_text(encoding="utf-8").splitlines())
-    others = sorted(p for p in root.rglob("*.md") if ".git" not in p.relative_to(root).parts and has_sh(p))
-    return [root / "README.md"] + [p for p in others if p != root / "README.md"]
+    return [p for p in markdown_files(root) if p.name == "README.md" and p.parent == root or has_sh(p)]
 
 
 def paragraph(lines, start, step):
@@ -193,7 +198,9 @@ def main():
     for page in pages_of(clone):
         found, errors = blocks_of(page, clone)
         blocks += found
-        failures += errors + broken_links(page, clone)
+        failures += errors
+    for page in markdown_files(clone):
+        failures += broken_links(page, clone)
     if not any(b.info == ["sh"] for b in blocks):
         failures.append("no ```sh block in any Markdown page")
 
