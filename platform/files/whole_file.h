@@ -37,9 +37,8 @@ class DirectoryFd {
 // directory, a device, a named pipe or a socket is never written over.
 class NotAFileError : public std::runtime_error {
  public:
+  // `kind`: "a directory", "a character device", ...
   NotAFileError(const std::filesystem::path& path, std::string kind);
-  // "a directory", "a character device", ...
-  const std::string& kind() const { return kind_; }
   bool isDirectory() const { return kind_ == "a directory"; }
 
  private:
