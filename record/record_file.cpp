@@ -1,34 +1,25 @@
 // SPDX-FileCopyrightText: the zuhquiz authors
 // SPDX-License-Identifier: MIT
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
-#include <system_error>
 
-#include "platform/files/whole_file.h"
+#include "platform/files/new_file.h"
 #include "record/replay_recorder.h"
 
 // The file side of recording, apart from the recorder itself, which the web
 // page uses without files.
 namespace zuh::replay {
 
-RecordFile::RecordFile(const std::filesystem::path& path, bool replace) : path_(path), fd_(-1) {
-  const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const auto aDirectory = [&] {
-    return RecordPathError(path.string() + ": is a directory; --record takes the file to write, such as " +
-                           (path / "game.zqs").string());
-  };
-  std::error_code ec;
-  if (path.filename().empty() && std::filesystem::is_directory(path, ec)) throw aDirectory();
+RecordFile::RecordFile(const std::string& path, bool replace) : path_(path) {
   try {
-    const auto dir = platform::openDirectoryBelow(parent, {}, "recording");
-    fd_ = platform::createFileAt(dir.get(), path.filename().string(), path, replace);
+    file_ = std::make_unique<platform::NewFile>(path, replace);
   } catch (const platform::NotAFileError& e) {
-    if (e.isDirectory()) throw aDirectory();
-    throw RecordPathError(e.what());
+    if (!e.isDirectory()) throw RecordPathError(e.what());
+    const char separator = path.find('\\') != std::string::npos ? '\\' : '/';
+    const bool ends = path.ends_with('/') || path.ends_with('\\');
+    throw RecordPathError(path + ": is a directory; --record takes the file to write, such as " + path +
+                          (ends ? "" : std::string(1, separator)) + "game.zqs");
   } catch (const std::runtime_error& e) {
     const std::string why = e.what();
     if (why.ends_with("the file exists already")) throw RecordPathError(why + "; --record-force replaces it");
@@ -36,30 +27,22 @@ RecordFile::RecordFile(const std::filesystem::path& path, bool replace) : path_(
   }
 }
 
-RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+RecordFile::~RecordFile() = default;
 
 void RecordFile::write(std::string_view text) {
   // Straight to the file, no buffer between: a crash or a closed terminal
   // keeps every line written so far.
-  while (failure_.empty() && !text.empty()) {
-    const auto n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure_ = path_.string() +
-                 ": the recording stopped: " + std::error_code(errno, std::generic_category()).message();
-      // A full disc takes part of a line: the file ends after the last
-      // whole one, so that it is still a script of what was played.
-      if (written_ != wholeLines_ && ::ftruncate(fd_, static_cast<off_t>(wholeLines_)) != 0)
-        failure_ += "; its last line is cut";
-      return;
-    }
-    const auto done = text.substr(0, static_cast<std::size_t>(n));
-    if (const auto end = done.rfind('\n'); end != std::string_view::npos) wholeLines_ = written_ + end + 1;
-    written_ += done.size();
-    text.remove_prefix(done.size());
-  }
+  if (!failure_.empty()) return;
+  const auto before = file_->size();
+  const std::string error = file_->write(text);
+  if (error.empty()) return;
+  failure_ = path_ + ": the recording stopped: " + error;
+  // A full disc takes part of a line: the file ends after the last whole
+  // one, so that it is still a script of what was played.
+  const auto taken = text.substr(0, static_cast<std::size_t>(file_->size() - before));
+  const auto end = taken.rfind('\n');
+  const auto whole = before + (end == std::string_view::npos ? 0 : end + 1);
+  if (whole != file_->size() && !file_->cutTo(whole).empty()) failure_ += "; its last line is cut";
 }
 
 FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading) {

@@ -7,7 +7,7 @@ hostile sizes and names, links in the output directory, what is at an output
 path, a full disc, and the bells. The front ends given after it are checked
 for what --record refuses.
 
-    replay_cli_test.py ZUHQUIZ_REPLAY [FRONT_END ...]
+    replay_cli_test.py ZUHQUIZ_REPLAY [--wine PREFIX ZUHQUIZ_EXE] [FRONT_END ...] [TEST ...]
 """
 import os
 import re
@@ -21,6 +21,7 @@ import unittest
 
 REPLAY = None
 FRONT_ENDS = []
+WINE = None  # (prefix, zuhquiz.exe): the Windows program's --record under Wine
 
 
 def run(*args, cwd=None, program=None):
@@ -124,6 +125,29 @@ class ReplayCliTest(unittest.TestCase):
                                      (before.st_ino, before.st_mode, before.st_rdev))
                     self.assertEqual(listing(case), seen, "something was written")
 
+    def test_the_windows_program_records_only_into_a_new_or_a_regular_file(self):
+        if not WINE:
+            self.skipTest("no Windows program given (--wine PREFIX EXE)")
+        prefix, exe = WINE
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(WINEPREFIX=prefix, WINEDEBUG="-all")
+        folder = os.path.join(self.dir, "folder")
+        os.mkdir(folder)
+        windows_folder = "Z:" + folder.replace("/", "\\")
+        cases = [(windows_folder, [], f"{windows_folder}: is a directory; --record takes the file to write, "
+                                      f"such as {windows_folder}\\game.zqs"),
+                 (windows_folder, ["--record-force"], f"{windows_folder}: is a directory"),
+                 ("NUL", ["--record-force"], "NUL: is a device, not a regular file; it is left as it is")]
+        for path, force, said in cases:
+            with self.subTest(f"{path} {' '.join(force)}"):
+                r = subprocess.run(["wine", exe, "--record", path, *force], capture_output=True, timeout=120, env=env,
+                                   stdin=subprocess.DEVNULL)
+                err = r.stderr.decode("utf-8", "replace")
+                self.assertEqual(r.returncode, 2, err)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn(said, err)
+                self.assertEqual(os.listdir(folder), [])
+
     def test_a_recording_on_a_full_disc_ends_after_its_last_whole_line(self):
         script = self.script("many.zqs", b"key Space\n" + b"key x\n" * 300)
         whole = os.path.join(self.dir, "whole.zqs")
@@ -162,6 +186,9 @@ class ReplayCliTest(unittest.TestCase):
 
 if __name__ == "__main__":
     REPLAY = os.path.abspath(sys.argv.pop(1))
-    while len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+    if len(sys.argv) > 3 and sys.argv[1] == "--wine":
+        WINE = (os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]))
+        del sys.argv[1:4]
+    while len(sys.argv) > 1 and os.path.isfile(sys.argv[1]):  # the front ends; test names may follow
         FRONT_ENDS.append(os.path.abspath(sys.argv.pop(1)))
     unittest.main()

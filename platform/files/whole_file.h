@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files/new_file.h"  // NotAFileError
+
 namespace zuh::platform {
 
 // An open directory, closed when it goes.
@@ -31,18 +33,6 @@ class DirectoryFd {
 
  private:
   int fd_;
-};
-
-// Something other than a regular file where a file is to be written: a
-// directory, a device, a named pipe or a socket is never written over.
-class NotAFileError : public std::runtime_error {
- public:
-  // `kind`: "a directory", "a character device", ...
-  NotAFileError(const std::filesystem::path& path, std::string kind);
-  bool isDirectory() const { return kind_ == "a directory"; }
-
- private:
-  std::string kind_;
 };
 
 // Throws NotAFileError when `name` in the open directory is something other

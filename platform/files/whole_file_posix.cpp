@@ -29,10 +29,6 @@ void checkFileName(const std::string& name, const std::filesystem::path& shownAs
 
 }  // namespace
 
-NotAFileError::NotAFileError(const std::filesystem::path& path, std::string kind)
-    : std::runtime_error(path.string() + ": is " + kind + ", not a regular file; it is left as it is"),
-      kind_(std::move(kind)) {}
-
 void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs) {
   struct stat st {};
   if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -42,7 +38,7 @@ void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::fi
                      : S_ISFIFO(st.st_mode) ? "a named pipe"
                      : S_ISSOCK(st.st_mode) ? "a socket"
                                             : nullptr;
-  if (kind) throw NotAFileError(shownAs, kind);
+  if (kind) throw NotAFileError(shownAs.string(), kind);
 }
 
 void refuseAllButAFile(const std::filesystem::path& path) {
