@@ -11,7 +11,10 @@
 namespace zuh::platform {
 
 XWoken waitOnX(Display* x, int otherFd, int ms) {
-  if (XQLength(x) > 0) return XWoken::Display;
+  // XCB reads the connection whenever Xlib writes a request or waits for a
+  // reply, and keeps what it read until Xlib asks: such an event is neither
+  // on the connection nor counted by XQLength. XPending asks (and flushes).
+  if (XPending(x) > 0) return XWoken::Display;
   std::array<pollfd, 2> waits{{{ConnectionNumber(x), POLLIN, 0}, {otherFd, POLLIN, 0}}};
   const int ready = ::poll(waits.data(), waits.size(), ms);
   if (ready == 0) return XWoken::Timeout;
