@@ -396,7 +396,7 @@ bool TermPlatform::textOfCell(const IndexedFrame& frame, int row, int column) {
 void TermPlatform::render() {
   if (!haveFrame_ || outputDead_) return;
   std::string out;
-  if (rows_ < kTextRows || columns_ < kTextColumns) {
+  if (tooSmall()) {
     if (!shown_.empty()) return;  // the message is up
     shown_.assign(1, Cell{});
     std::string message = "Нужен терминал не меньше 80x25, а этот " + std::to_string(columns_) + "x" +
@@ -502,10 +502,13 @@ void TermPlatform::handleSignals(InputSink* sink, bool& delivered) {
   }
 }
 
+// Keys typed while the terminal is too small to show the game are read and
+// dropped: the player cannot see what they would answer.
 void TermPlatform::readArrived() {
   char buffer[4096];
   const ssize_t n = ::read(in_, buffer, sizeof buffer);
   if (n > 0) {
+    if (tooSmall()) return;
     arrived_.push_back({std::string(buffer, static_cast<std::size_t>(n)), now()});
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;  // the terminal hung up

@@ -15,8 +15,9 @@
 //  [X] SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the program
 //      like Esc. SIGTSTP gives the terminal back and stops; SIGCONT takes it
 //      again and redraws the whole screen.
-//  [X] A terminal smaller than 80x25 shows a line asking for more room; a
-//      larger one shows the picture centred. Resizing redraws.
+//  [X] A terminal smaller than 80x25 shows a line asking for more room, and
+//      keys typed meanwhile are dropped; a larger one shows the picture
+//      centred. Resizing redraws.
 //  [X] The bell is the terminal's.
 //  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
 //      cannot report them.
@@ -77,6 +78,7 @@ class TermPlatform final : public Platform {
   void readArrived();
   void decodeArrived(std::vector<KeyEvent>& events);
   void querySize();
+  bool tooSmall() const { return rows_ < kTextRows || columns_ < kTextColumns; }
   bool textOfCell(const IndexedFrame& frame, int row, int column);
   void render();
   void drawDrawings(std::vector<Cell>& cells);

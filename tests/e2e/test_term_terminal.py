@@ -211,6 +211,29 @@ class Size(unittest.TestCase):
             s.tmux("resize-window", "-x", "79", "-y", str(ROWS))
             self.assertTrue(wait_until(lambda: "79x25" in s.plain()), s.plain())
 
+    def test_keys_typed_while_it_cannot_be_shown_are_not_taken(self):
+        title, menu = replay_text("wait 1"), replay_text("key Space")
+        with Session([GAME], columns=COLUMNS, rows=ROWS - 1, env=env()) as s:
+            self.assertTrue(wait_until(lambda: "80x24" in s.plain()), s.plain())
+            for k in ["Space", "1", "Escape"]:
+                s.send(k)
+                time.sleep(SETTLE)
+            s.tmux("resize-window", "-x", str(COLUMNS), "-y", str(ROWS))
+            self.assertTrue(wait_until(lambda: pane_text(s)[17] == title[17]), "\n".join(pane_text(s)))
+            time.sleep(SETTLE)
+            self.assertEqual(pane_text(s)[17], title[17], "a key typed before it could be shown was taken")
+            s.send("Space")
+            self.assertTrue(wait_until(lambda: pane_text(s) == menu), "\n".join(pane_text(s)))
+            self.assertIsNone(s.status(timeout=0.5), "ended by Esc typed before it could be shown")
+
+    def test_a_signal_ends_it_while_it_cannot_be_shown(self):
+        with Session([GAME], columns=60, rows=20, env=env()) as s:
+            self.assertTrue(wait_until(lambda: "80x25" in s.plain()), s.plain())
+            s.signal(signal.SIGTERM)
+            self.assertEqual(s.status(), 0)
+            saved, after = s.stty()
+            self.assertEqual(after, saved)
+
     def test_large_terminal_centres_the_picture(self):
         menu = replay_text("key Space")
         with Session([GAME], columns=100, rows=31, env=env()) as s:
