@@ -4,6 +4,8 @@
 # Installs the Debian packages that ./play, ./test and the tools need, when
 # any is missing. Sourced by them; $1 is "play", "web", "tools" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libchafa-dev"
+# The terminal front end reads what the terminal can do from terminfo (ncurses).
+zuh_packages_play="$zuh_packages_play libncurses-dev"
 # zuhquiz-replay --gif writes animated pictures with giflib.
 zuh_packages_play="$zuh_packages_play libgif-dev"
 # The web page (./play --web): built with emscripten, opened in the desktop's

@@ -245,6 +245,45 @@ class Size(unittest.TestCase):
             self.assertEqual(set(margin), {" "})
 
 
+def joined_lines(session):
+    """The pane's lines that are not blank, a line the terminal wrapped as one."""
+    return [line for line in session.tmux("capture-pane", "-p", "-J").split("\n") if line.strip()]
+
+
+class TerminalTypes(unittest.TestCase):
+    """What TERM names: one that cannot put the cursor on a cell is refused in
+    one line; the Linux console gets what it can show, and a line on what was
+    shown instead."""
+
+    def test_no_cursor_addressing_is_refused_in_one_line(self):
+        with Session(["env", "TERM=dumb", GAME], env=env()) as s:
+            self.assertEqual(s.status(), 1)
+            saved, after = s.stty()
+            self.assertEqual(after, saved)
+            lines = joined_lines(s)
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("TERM=dumb", lines[0])
+            self.assertIn("cannot put the cursor", lines[0])
+
+    def test_the_linux_console_gets_what_it_can_show(self):
+        menu = replay_text("key Space")
+        with Session(["env", "TERM=linux", GAME], env=env()) as s:
+            self.assertTrue(wait_until(lambda: pane_text(s)[17] == replay_text("wait 1")[17]),
+                            "\n".join(pane_text(s)))
+            logo = {ch for row in pane_text(s)[:16] for ch in row}
+            self.assertTrue(logo <= {" ", "\u2588"} | set("".join(replay_text("wait 1")[:16])), logo)
+            time.sleep(SETTLE)
+            s.send("Space")
+            self.assertTrue(wait_until(lambda: pane_text(s) == menu), "\n".join(pane_text(s)))
+            time.sleep(SETTLE)
+            s.send("Escape")
+            self.assertEqual(s.status(), 0)
+            lines = joined_lines(s)
+            # The screen is cleared at the end; the line says what was shown instead.
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("TERM=linux cannot show all that the game uses; shown instead:", lines[0])
+
+
 class Paste(unittest.TestCase):
     def test_bracketed_paste_types_the_text(self):
         typed = replay_text("key Space\nkey 1\ntype 23")
