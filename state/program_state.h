@@ -6,7 +6,7 @@
 // screen, and the edition the run plays.
 #include "console/cp866_text.h"
 #include "console/keyboard.h"
-#include "shell/language.h"
+#include "state/language.h"
 
 namespace zuh {
 
