@@ -46,7 +46,7 @@ constexpr QuestionStep kStep1{
     .wrongMessage = std::nullopt,
 };
 constexpr auto kHost1_1English =
-    cp866("So, you sit in the player's chair, and before you is a painfully familiar face...  ");
+    cp866("So, you sit in the player's chair, facing a painfully familiar face...             ");
 constexpr auto kHost1_2English = cp866(
     "Your hour has struck! Today you have a chance to win a pile of money. The first question will be "
     "simple: what is truth? Just kidding. So, the question:");
