@@ -492,8 +492,9 @@ constexpr HostText kHost10English[] = {
     {kHost10_1English, ItemEnd::Join, std::nullopt},
     {kHost10_2English, ItemEnd::Join, std::nullopt},
 };
-constexpr auto kQuestion10English =
-    cp866("Under  which  French  king, I wonder, did the St. Bartholomew's Day massacre happen?");
+constexpr auto kQuestion10English = cp866(
+    "Under  which French king,  I wonder, did St.  Bartholomew's Day massacre happen,"
+    " eh?");
 constexpr auto kOption10aEnglish = cp866("a - Louis XI");
 constexpr auto kOption10bEnglish = cp866("b - Louis XIII ");
 constexpr auto kOption10cEnglish = cp866("c - Henry IV");
