@@ -52,8 +52,8 @@ struct PhoneCallTexts {
 };
 constexpr auto kRussianOpening = joined(cp866("НAКОНЕЦ-ТО  ТЕЛЕФОН  "), contactPhone,
                                         cp866("  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ"));
-constexpr auto kEnglishOpening = joined(cp866("AT LAST  THE  PHONE  "), contactPhone,
-                                        cp866("  ANSWERS, AND  A  GENTLEMAN  LIFTS  THE  RECEIVER"));
+constexpr auto kEnglishOpening = joined(cp866("AT LAST THE PHONE "), contactPhone,
+                                        cp866(" ANSWERS AND SOME GENTLEMAN OR OTHER TAKES THE CALL  "));
 constexpr PhoneCallTexts kRussianPhoneCall{
     kRussianOpening,
     txt<" - AЛЛО!">,
@@ -110,8 +110,8 @@ constexpr OrderingTexts kRussianOrdering{
 constexpr OrderingTexts kEnglishOrdering{
     txt<"YOU SIT AT THE COMPUTER. AHEAD - HIM. HAND IN HAIR... AND YOU SEE HIM AGAIN..."
         "                          ">,
-    txt<"UNABASHED, YOU  LISTEN  VERY  CLOSELY  TO  THE  FIRST  QUESTION  OF  THE  WORLD'S  FIRST  "
-        "SUPERGAME">,
+    txt<"UNABASHED,  YOU LISTEN VERY CLOSELY TO THE  FIRST QUESTION OF THE WORLD'S FIRST "
+        "SUPERGAME           ">,
     txt<"PUT  THESE  PHILOSOPHERS  IN  ORDER  OF  THEIR  BIRTH  YEARS, THE  EARLIEST  FIRST">,
     txt<"a T. Pirozhkov">,
     txt<"b Aristotle">,

@@ -45,11 +45,12 @@ constexpr QuestionStep kStep1{
     .prize = 100,
     .wrongMessage = std::nullopt,
 };
-constexpr auto kHost1_1English =
-    cp866("So, you sit in the player's chair, facing a painfully familiar face...             ");
+constexpr auto kHost1_1English = cp866(
+    "So, you sit in the player's chair, facing a painfully familiar face...          "
+    "   ");
 constexpr auto kHost1_2English = cp866(
-    "Your hour has struck! Today you have a chance to win a pile of money. The first question will be "
-    "simple: what is truth? Just kidding. So, the question:");
+    "Your hour has struck! Today you have a chance to win a pile of money. The first "
+    "question will be simple: what is truth? Just kidding. So, the question:");
 constexpr HostText kHost1English[] = {
     {kHost1_1English, ItemEnd::NewLine, std::nullopt},
     {kHost1_2English, ItemEnd::NewLine, TextPosition{2, 1}},
@@ -95,11 +96,11 @@ constexpr QuestionStep kStep2{
     .wrongMessage = std::nullopt,
 };
 constexpr auto kHost2_1English = cp866(
-    "Well, the first answer did not come easy to you. The second, I am sure, will not come at all. So I "
-    "suggest");
+    "Well,  the first answer did not come easy to  you. The second, I am sure, won't "
+    "come at all. That is why I");
 constexpr auto kHost2_2English = cp866(
-    "we  start with  a glass  of ZUH  mineral water. Everyone  knows that  ZUH water  is made  of the "
-    "choicest ");
+    "suggest we start with a glass of ZUH mineral water. Everyone knows ZUH water is "
+    "made  of  the  choicest   ");
 constexpr auto kHost2_3English = cp866(" minerals. Quality is the key to success!!! Second question:");
 constexpr HostText kHost2English[] = {
     {kHost2_1English, ItemEnd::Join, std::nullopt},
@@ -147,11 +148,11 @@ constexpr QuestionStep kStep3{
     .wrongMessage = std::nullopt,
 };
 constexpr auto kHost3_1English = cp866(
-    "I  see your  hands are  shaking already.  Worse is  yet to  come!!! Meanwhile,  would you  care for  a "
-    "drop");
+    "I  see your hands are shaking already. Worse is yet to come!!! Meanwhile, would "
+    "you  care  for  a  drop    ");
 constexpr auto kHost3_2English = cp866(
-    "of  ZUH  mineral  cognac? ZUH  cognac  is made  of  minerals and  cognac!  I drink  it  daily "
-    "myself!!!");
+    "of  ZUH mineral cognac? ZUH cognac  is made of minerals and  cognac! I drink it "
+    "daily, for my health!!!");
 constexpr auto kHost3_3English = cp866(" Now, hear the QUESTION!!!");
 constexpr HostText kHost3English[] = {
     {kHost3_1English, ItemEnd::Join, std::nullopt},
@@ -197,11 +198,11 @@ constexpr QuestionStep kStep4{
     .wrongMessage = std::nullopt,
 };
 constexpr auto kHost4_1English = cp866(
-    "Reaching  the  fourth question  is a  gross violation  of the  law! So  that you  never break  it "
-    "again, ");
+    "Reaching the fourth question is a gross violation of the law! So that you never "
+    "break  it  again,        ");
 constexpr auto kHost4_2English = cp866(
-    "we  present you with a gift copy of the Constitution of the Russian Federation from FR ZUH! Read it in "
-    "bed!");
+    "we  present you with a gift copy of  the Constitution of the Russian Federation "
+    "from  FR ZUH!  Read in bed!");
 constexpr HostText kHost4English[] = {
     {kHost4_1English, ItemEnd::Join, std::nullopt},
     {kHost4_2English, ItemEnd::Join, std::nullopt},
@@ -245,11 +246,11 @@ constexpr QuestionStep kStep5{
     .wrongMessage = std::nullopt,
 };
 constexpr auto kHost5_1English = cp866(
-    "Why  are  you  beaming  with  happiness  like  a  new  penny?  Everyone  knew  Lermontov's  name  "
-    "without  you:");
+    "Why  are you beaming with happiness like a new penny? Everyone knew Lermontov's "
+    "name  without  you:            ");
 constexpr auto kHost5_2English = cp866(
-    "Mikhail Yuryevich! Oh, young people, young people... And now the fate of your very first guaranteed sum "
-    "may be decided!!!");
+    "Mikhail  Yuryevich! Oh,  youth, youth... And  now the  fate of your  very first "
+    "guaranteed  sum  may  be  decided!!!     ");
 constexpr HostText kHost5English[] = {
     {kHost5_1English, ItemEnd::Join, std::nullopt},
     {kHost5_2English, ItemEnd::Join, std::nullopt},
@@ -294,11 +295,11 @@ constexpr QuestionStep kStep6{
     .wrongMessage = kKept1000AtStep6,
 };
 constexpr auto kHost6_1English = cp866(
-    "What  a pushy one we have here, there is no getting  rid of you! All right, the first guaranteed sum is "
-    "yours. ");
+    "What  a pushy one we have here, there is  no getting rid of you! All right, the "
+    "first guaranteed sum is yours. ");
 constexpr auto kHost6_2English = cp866(
-    " But  do  not  think that  everything  in life  comes  easy! Here  is  the  next question,  I  hope you "
-    " trip  over it!!!");
+    " But  do  not think  that  everything in  life  comes easy!  Here  is the  next "
+    "question,  I  hope  you  trip  over it!!!");
 constexpr HostText kHost6English[] = {
     {kHost6_1English, ItemEnd::Join, std::nullopt},
     {kHost6_2English, ItemEnd::Join, std::nullopt},
@@ -343,11 +344,11 @@ constexpr QuestionStep kStep7{
     .wrongMessage = kKept1000AtStep7,
 };
 constexpr auto kHost7_1English = cp866(
-    "You  are starting to worry me in earnest. This is  plain insolence! Or an astonishing coincidence?! The "
-    "latter, surely, as");
+    "You are starting to worry me in earnest. This is plain insolence! Or an amazing "
+    "coincidence?!  The  latter,  surely,  as  ");
 constexpr auto kHost7_2English = cp866(
-    " nobody  has  ever beaten  FR ZUH  (true, FR  never made  any games  before). Will  you really  be the  "
-    "first one?");
+    " nobody has ever beaten FR ZUH (true, FR never made any games before). Will you "
+    "really  be  the  first  one?      ");
 constexpr HostText kHost7English[] = {
     {kHost7_1English, ItemEnd::Join, std::nullopt},
     {kHost7_2English, ItemEnd::Join, std::nullopt},
@@ -389,9 +390,11 @@ constexpr QuestionStep kStep8{
     .wrongMessage = kKept1000,
 };
 constexpr auto kHost8_1English = cp866(
-    "Amazing!  Simply  amazing!  As an  acquaintance  of mine  used  to  say: \"I  know  too much...\"");
-constexpr auto kHost8_2English =
-    cp866(" Stop  before it  is too  late!!! Think  of your  family! Here  is the  next question:");
+    "Amazing!  Simply amazing! As an  acquaintance of mine used to  say: \"I know too "
+    "much...\"       ");
+constexpr auto kHost8_2English = cp866(
+    " Stop  before  it  is too  late!!!  Think of  your  family!  Here is  the  next "
+    "one:  ");
 constexpr HostText kHost8English[] = {
     {kHost8_1English, ItemEnd::Join, std::nullopt},
     {kHost8_2English, ItemEnd::Join, std::nullopt},
@@ -435,11 +438,11 @@ constexpr QuestionStep kStep9{
     .wrongMessage = kKept1000,
 };
 constexpr auto kHost9_1English = cp866(
-    "Only  a drop  is left  between you and  a million  roubles, as  my neighbour said,  finishing his  "
-    "sixth bottle :)))");
+    "Only  a drop is left between  you and a million roubles,  as my neighbour said, "
+    "finishing  his  sixth  bottle  :))) ");
 constexpr auto kHost9_2English = cp866(
-    " Still,  nobody  can  take your  guaranteed  sum away  from  you now.  Excuse  my rudeness.  Attention, "
-    " question nine:");
+    " Still,  nobody  can take  your guaranteed  sum away  from you  now. Excuse  my "
+    "rudeness.  Attention,  question  nine: ");
 constexpr HostText kHost9English[] = {
     {kHost9_1English, ItemEnd::Join, std::nullopt},
     {kHost9_2English, ItemEnd::Join, std::nullopt},
@@ -484,10 +487,11 @@ constexpr QuestionStep kStep10{
     .wrongMessage = kKept1000,
 };
 constexpr auto kHost10_1English = cp866(
-    "Boy,  are you  lucky! Simply incredible!  But I do  hope that  your luck runs  out very soon.  VERY, "
-    "VERY SOON!");
+    "Boy,  are you lucky! Simply incredible!  But I do hope that  your luck runs out "
+    "very  soon.  VERY,  VERY  SOON!");
 constexpr auto kHost10_2English = cp866(
-    " Nobody  has ever won a million from FR! What are we going to pay you with? Here is the next question:");
+    " Nobody has ever won a million from FR! What are we going to pay you with? Here "
+    "is  the next question:");
 constexpr HostText kHost10English[] = {
     {kHost10_1English, ItemEnd::Join, std::nullopt},
     {kHost10_2English, ItemEnd::Join, std::nullopt},
@@ -534,10 +538,11 @@ constexpr QuestionStep kStep11{
     .wrongMessage = kKept32000,
 };
 constexpr auto kHost11_1English = cp866(
-    "Congratulations!  You have passed the second guaranteed sum of 32000 roubles! It is simply "
-    "outrageous!!");
-constexpr auto kHost11_2English =
-    cp866(" But  I am  deeply convinced  that this  is exactly  the sum  you will  go home with.");
+    "Congratulations! You have passed the second guaranteed sum of 32000 roubles! It "
+    "is  simply outrageous!!");
+constexpr auto kHost11_2English = cp866(
+    " But  I am  deeply convinced  that this  is exactly  the sum  you will  go home "
+    "with.");
 constexpr auto kHost11_3English = cp866(" So, pray hard for mercy!!");
 constexpr HostText kHost11English[] = {
     {kHost11_1English, ItemEnd::NewLine, std::nullopt},
@@ -583,8 +588,8 @@ constexpr QuestionStep kStep12{
 };
 constexpr auto kHost12_1English = cp866("This is a NIGHTMARE!!!");
 constexpr auto kHost12_2English = cp866(
-    " Your  insolence  knows  no bounds!!!  I  do not  even  dare  to hope  that  you will  win  125 000 "
-    "roubles...");
+    " Your insolence knows no bounds!!! I do not even dare to hope that you will win "
+    "125 000  roubles...           ");
 constexpr HostText kHost12English[] = {
     {kHost12_1English, ItemEnd::NewLine, std::nullopt},
     {kHost12_2English, ItemEnd::Join, std::nullopt},
@@ -666,12 +671,15 @@ constexpr QuestionStep kStep14{
     .prize = 500000,
     .wrongMessage = kKept32000,
 };
-constexpr auto kHost14_1English =
-    cp866("Dear  friend! Two steps  are left to the  million, and everything  becomes clear. Mind you,");
-constexpr auto kHost14_2English =
-    cp866(" the  answers may  be looked  up only  AFTER THE  GAME, NOT  DURING IT,  or else  the whole ");
+constexpr auto kHost14_1English = cp866(
+    "Dear  friend! Two steps are left to  the million, and everything becomes clear. "
+    "Mind  you, ");
+constexpr auto kHost14_2English = cp866(
+    " the  answers may be looked up only AFTER THE  GAME, NOT DURING IT, or else the "
+    "whole       ");
 constexpr auto kHost14_3English = cp866(
-    " point  of the game is lost! I cannot believe you did not peek! But this one you surely do not know!!!");
+    " point of the game is lost! I cannot believe you did not peek! But this one you "
+    "surely  do not know!!!");
 constexpr HostText kHost14English[] = {
     {kHost14_1English, ItemEnd::NewLine, std::nullopt},
     {kHost14_2English, ItemEnd::Join, std::nullopt},
@@ -717,9 +725,11 @@ constexpr QuestionStep kStep15{
     .wrongMessage = kKept32000,
 };
 constexpr auto kHost15_1English = cp866(
-    "Welcome  to  the  last  question!  The  stormy  applause  dies  down...  Thank  you,  thank  you!!!");
+    "Welcome to the last question! The stormy applause dies down... Thank you, thank "
+    "you!!!             ");
 constexpr auto kHost15_2English = cp866(
-    " Tell me, what do you need this million for? Better give it to me, and you will earn the thanks of a");
+    " Tell me, what do you need this million for? Better give it to me, and you will "
+    "earn the thanks of a");
 constexpr auto kHost15_3English =
     cp866(" whole future generation of hosts! Now then, answer the question, you rascal!");
 constexpr HostText kHost15English[] = {
@@ -766,8 +776,9 @@ constexpr bool sameShape(const QuestionStep& russian, const QuestionStep& englis
       return false;
     if (r.position && (r.position->row != e.position->row || r.position->column != e.position->column))
       return false;
-    if ((r.text.front() == ' ') != (e.text.front() == ' ') ||
-        (r.text.back() == ' ') != (e.text.back() == ' '))
+    // A blank that the Russian begins or ends with stays; the English may
+    // end in more, where its words end sooner.
+    if ((r.text.front() == ' ') != (e.text.front() == ' ') || (r.text.back() == ' ' && e.text.back() != ' '))
       return false;
   }
   return true;

@@ -30,7 +30,7 @@ constexpr VictoryTexts kEnglishVictory{
     txt<"NOBODY  BELIEVED THAT  YOU COULD BREAK  THE BARRIER OF  ONE MILLION ROUBLES!!!  "
         "THANK  YOU  FOR TAKING  PART IN  OUR GAME!!!">,
     txt<"ALL THE BEST TO YOU! SEE YOU SOMEWHERE ELSE!">,
-    txt<"With a sense of your own dignity you run a palm through your hair and ask: "
+    txt<"With  a sense  of your own  dignity you  run a palm  through your  hair and ask:"
         "SO WHERE'S THE MONEY?!">,
     txt<"Money isn't everything, my friend! We kept it :)))">,
     txt<"PRESS ANY BUTTON...">,

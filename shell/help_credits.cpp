@@ -31,7 +31,8 @@ constexpr HelpTexts kRussianHelp{
     txt<"ЖЕЛAЕМ  УДAЧИ!">,
 };
 constexpr HelpTexts kEnglishHelp{
-    txt<"THE  GAME  ZUHQUIZ  IS  A  BRAND  NEW  TREND  IN  THE  MODERN  WORLD  OF  SHOW BUSINESS!">,
+    txt<"THE  GAME  ZUHQUIZ  IS  AN  ABSOLUTELY  NEW  TREND  IN  THE  MODERN  WORLD  OF  "
+        "SHOWBIZ!">,
     txt<"A  GAME  BOTH  SMART  AND  CHARMING">,
     txt<"IT  WON'T  LET  YOU  GET  BORED  ON  DULL  EVENINGS">,
     txt<"Fluffy  Refrigerator  ZUH  has  made  it  specially  for you!">,
