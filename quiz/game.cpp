@@ -117,7 +117,7 @@ constexpr OrderingTexts kEnglishOrdering{
     txt<"b Aristotle">,
     txt<"c G. Bublikov">,
     txt<"d Hegel">,
-    txt<"BOO! YOUR KIND DON'T PLAY HOCKEY!">,
+    txt<"BOOO! TO THE PENALTY BOX WITH YOU!">,
 };
 static_assert(kRussianOrdering.scene.size() == 104 && kEnglishOrdering.scene.size() == 104);
 static_assert(kRussianOrdering.listen.size() == 100 && kEnglishOrdering.listen.size() > 80 &&
