@@ -28,7 +28,7 @@ struct PrizeLineTexts {
   console::Cp866View label, currency;
 };
 constexpr PrizeLineTexts kRussianPrizeLine{txt<"Ваш выигрыш: ">, txt<"руб.">};
-constexpr PrizeLineTexts kEnglishPrizeLine{txt<"You've won: ">, txt<"rub.">};
+constexpr PrizeLineTexts kEnglishPrizeLine{txt<"Your prize: ">, txt<"rub.">};
 
 }  // namespace
 
