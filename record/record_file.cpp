@@ -45,14 +45,15 @@ void RecordFile::write(std::string_view text) {
   if (whole != file_->size() && !file_->cutTo(whole).empty()) failure_ += "; its last line is cut";
 }
 
-FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading) {
+FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading,
+                                     Language language) {
   if (request.file.empty()) {
     if (request.force) throw std::runtime_error("--record-force goes with --record FILE.zqs");
     return;
   }
   file_ = std::make_unique<RecordFile>(request.file, request.force);
-  recorder_ = std::make_unique<ScriptRecorder>(std::string(heading),
-                                               [this](std::string_view text) { file_->write(text); });
+  recorder_ = std::make_unique<ScriptRecorder>(
+      std::string(heading), [this](std::string_view text) { file_->write(text); }, language);
 }
 
 FrontEndRecording::~FrontEndRecording() = default;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "state/language.h"
 
 namespace zuh::platform {
 class NewFile;
@@ -25,8 +26,9 @@ using platform::Micros;
 class ScriptRecorder final : public console::KeyObserver {
  public:
   // `write` receives whole lines as they are made; `heading` opens the
-  // script as a comment.
-  ScriptRecorder(std::string heading, std::function<void(std::string_view)> write);
+  // script as a comment. A game in English is recorded with its lang line.
+  ScriptRecorder(std::string heading, std::function<void(std::string_view)> write,
+                 Language language = Language::Russian);
 
   void onStart(Micros machineTime) override;
   void onKeysTaken(std::span<const platform::KeyEvent> events, Micros machineTime) override;
@@ -34,6 +36,7 @@ class ScriptRecorder final : public console::KeyObserver {
  private:
   std::string heading_;
   std::function<void(std::string_view)> write_;
+  Language language_;
   Micros last_ = 0;
 };
 
@@ -87,7 +90,8 @@ class FrontEndRecording {
   // Opens the file now, before any window: a refusal comes first. Throws
   // RecordPathError for a path it cannot write to, std::runtime_error for a
   // command line that makes no sense.
-  FrontEndRecording(const RecordRequest& request, std::string_view heading);
+  FrontEndRecording(const RecordRequest& request, std::string_view heading,
+                    Language language = Language::Russian);
   ~FrontEndRecording();
   // What the keyboard reports to; none when nothing is recorded.
   console::KeyObserver* observer();
