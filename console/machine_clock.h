@@ -18,8 +18,9 @@
 // machine runs ahead from its first moment, and the first picture is
 // presented at the program's first look for input. Which operations happen,
 // in what order and at which moment of the machine's time, is the same
-// either way: only the host's time at which they happen moves. A backend on a virtual clock allows no
-// lead, and there the rule is plain keeping in step.
+// either way: only the host's time at which they happen moves. A backend on
+// a virtual clock allows no lead, and there the rule is plain keeping in
+// step.
 //
 // The raster reads each pixel row at its own moment of a 60 Hz frame, so a
 // picture that changes faster than frames (the title caption, printed white
