@@ -34,11 +34,17 @@ def timed(command, runs):
 
 
 def frames(path):
+    """[RGB bytes, duration in ms] of each picture shown, a picture that
+    repeats the one before (which gifsicle merges) counted as part of it."""
     image = Image.open(path)
     found = []
     for n in range(image.n_frames):
         image.seek(n)
-        found.append((image.convert("RGB").tobytes(), image.info["duration"]))
+        picture = image.convert("RGB").tobytes()
+        if found and found[-1][0] == picture:
+            found[-1][1] += image.info["duration"]
+        else:
+            found.append([picture, image.info["duration"]])
     return found
 
 
