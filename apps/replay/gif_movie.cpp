@@ -308,7 +308,7 @@ std::vector<int> GifMovie::paletteOrder() const {
         while (t < slots && (changedRanks >> t & 1)) ++t;
         if (t < slots) bits = std::min(bits, bitsFor(std::max(changed, t + 1)));
       }
-      total += frame.runs * std::size_t(bits);
+      total += (frame.runs + frame.pixels.size() / 16) * std::size_t(bits);
     }
     return total;
   };
@@ -366,7 +366,7 @@ void GifMovie::write() {
     // the code size).
     std::size_t best = SIZE_MAX;
     int bestTransparent = NO_TRANSPARENT_COLOR, bestBits = 0;
-    const auto consider = [&](int transparent) {  // an index, or NO_TRANSPARENT_COLOR
+    const auto consider = [&](int transparent, bool allTransparent = false) {  // an index, or NO_TRANSPARENT_COLOR
       int count = transparent + 1;
       for (int c = 0; c < kColours; ++c)
         if ((transparent == NO_TRANSPARENT_COLOR ? frame.uses : frame.changedUses) >> c & 1)
@@ -377,7 +377,7 @@ void GifMovie::write() {
       for (std::size_t j = 0; j < frame.pixels.size(); ++j) {
         const int index = globalIndex[frame.pixels[j]];
         const bool kept = transparent != NO_TRANSPARENT_COLOR && frame.kept[j];
-        if (kept && index >= 1 << bits) {
+        if (kept && (allTransparent || index >= 1 << bits)) {
           mapped_[j] = static_cast<std::uint8_t>(transparent);  // only transparent can show it
         } else {
           mapped_[j] = static_cast<std::uint8_t>(index);
@@ -395,6 +395,7 @@ void GifMovie::write() {
     if (frame.keptMost >= 0) {
       const int most = globalIndex[std::size_t(frame.keptMost)];
       consider(most);
+      consider(most, true);
       int lowest = 0;
       while (lowest < slots && lowest < static_cast<int>(order.size()) &&
              (frame.changedUses >> order[std::size_t(lowest)] & 1))
