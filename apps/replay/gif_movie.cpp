@@ -47,7 +47,7 @@ void check(int result, GifFileType* gif, const char* what) {
   }
 }
 
-// GIF's LZW: with a code size of n bits (4 for the 16 colours), codes below
+// GIF's LZW: with a code size of n bits (at least 2), codes below
 // 2^n are the colours, 2^n clears the table, the next ends the picture.
 // Written here, not by giflib, so that each frame can be coded in several
 // ways and the shortest kept, and so that the table is cleared only when
@@ -282,32 +282,27 @@ int bitsFor(int count) {
 
 // The global palette's order: a frame's codes are as short as the highest
 // index it uses allows, so the colours most frames need come first. A frame
-// with kept pixels may make them all transparent, in the lowest index its
-// changed pixels do not use. Its cost is guessed as its runs of pixels
-// times the code size; colours are swapped while that total falls.
+// with kept pixels may make them all transparent and then needs only the
+// changed pixels' colours and the transparent one. Its cost is guessed from
+// its runs of pixels and its area, times the code size; colours are swapped
+// while the total falls.
 std::vector<int> GifMovie::paletteOrder() const {
   std::vector<int> order;
   for (int c = 0; c < kColours; ++c)
     if (movieUses_ >> c & 1) order.push_back(c);
-  const int slots = 1 << bitsFor(static_cast<int>(order.size()));
   const auto cost = [&](const std::vector<int>& o) {
     std::array<int, kColours> rank{};
     for (std::size_t i = 0; i < o.size(); ++i) rank[std::size_t(o[i])] = static_cast<int>(i);
     std::size_t total = 0;
     for (const Frame& frame : frames_) {
       int all = 0, changed = 0;
-      unsigned changedRanks = 0;
       for (int c = 0; c < kColours; ++c) {
         if (frame.uses >> c & 1) all = std::max(all, rank[std::size_t(c)] + 1);
-        if (frame.changedUses >> c & 1)
-          changed = std::max(changed, rank[std::size_t(c)] + 1), changedRanks |= 1u << rank[std::size_t(c)];
+        if (frame.changedUses >> c & 1) changed = std::max(changed, rank[std::size_t(c)] + 1);
       }
       int bits = bitsFor(all);
-      if (frame.keptMost >= 0) {
-        int t = 0;
-        while (t < slots && (changedRanks >> t & 1)) ++t;
-        if (t < slots) bits = std::min(bits, bitsFor(std::max(changed, t + 1)));
-      }
+      if (frame.keptMost >= 0)
+        bits = std::min(bits, bitsFor(std::max(changed, rank[std::size_t(frame.keptMost)] + 1)));
       total += (frame.runs + frame.pixels.size() / 16) * std::size_t(bits);
     }
     return total;
@@ -360,13 +355,13 @@ void GifMovie::write() {
   auto& lzw = *lzw_;
   for (const Frame& frame : frames_) {
     // Each way to code the frame is tried and the shortest kept: as it is;
-    // with the kept pixels free to be their colour or transparent (in the
-    // colour most of them have, or in the lowest index the changed pixels
-    // leave free, where only transparent shows those whose index is beyond
-    // the code size).
+    // with the kept pixels transparent (in the colour most of them have),
+    // each free to be its own colour instead where the code size allows, or
+    // all of them transparent.
     std::size_t best = SIZE_MAX;
     int bestTransparent = NO_TRANSPARENT_COLOR, bestBits = 0;
-    const auto consider = [&](int transparent, bool allTransparent = false) {  // an index, or NO_TRANSPARENT_COLOR
+    // `transparent`: an index, or NO_TRANSPARENT_COLOR.
+    const auto consider = [&](int transparent, bool allTransparent = false) {
       int count = transparent + 1;
       for (int c = 0; c < kColours; ++c)
         if ((transparent == NO_TRANSPARENT_COLOR ? frame.uses : frame.changedUses) >> c & 1)
@@ -396,11 +391,6 @@ void GifMovie::write() {
       const int most = globalIndex[std::size_t(frame.keptMost)];
       consider(most);
       consider(most, true);
-      int lowest = 0;
-      while (lowest < slots && lowest < static_cast<int>(order.size()) &&
-             (frame.changedUses >> order[std::size_t(lowest)] & 1))
-        ++lowest;
-      if (lowest < slots && lowest != most) consider(lowest);
     }
 
     GraphicsControlBlock control{};

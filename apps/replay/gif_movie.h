@@ -65,10 +65,9 @@ class GifMovie {
     unsigned uses = 0, changedUses = 0;  // a bit for each EGA colour
     int keptMost = -1;                   // the colour most kept pixels have that no changed one has
     std::size_t runs = 0;                // of one colour, row after row
-
   };
   std::vector<Frame> frames_;
-  unsigned movieUses_ = 0;  // a bit for each EGA colour shown
+  unsigned movieUses_ = 0;             // a bit for each EGA colour shown
   std::vector<std::uint8_t> encoded_;  // the GIF
   long long totalCentis_ = 0;
   int merged_ = 0;
