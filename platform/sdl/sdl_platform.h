@@ -25,8 +25,6 @@
 //      so a flickering caption costs a band of the window, not all of it.
 //  [X] An icon for the title bar and the desktop's window switcher.
 //  [ ] No clipboard, no mouse, no gamepad.
-#include <signal.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -35,8 +33,9 @@
 #include <span>
 #include <string>
 
-#include "platform/pc_keyboard.h"
+#include "platform/kit/signal_pipe.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace zuh::platform {
 
@@ -68,19 +67,17 @@ class SdlPlatform final : public Platform {
   struct Sdl;
   bool handle(const void* event, InputSink& sink);  // true when something was delivered
   bool handleQueued(InputSink& sink);               // every event waiting now; the same result
-  void flushPendingKey(InputSink& sink);
   void redraw();
-  void takeEndingSignals();
-  void giveBackEndingSignals();
+  bool endAsked() const;
+  void forgetEndAsked();
   void openWindow(const std::string& title, const WindowIcon& icon);
 
   std::unique_ptr<Sdl> sdl_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::optional<PcKey> pendingKey_;  // waits for the text that the host layout makes of it
-  Modifiers pendingMods_;
-  bool swallowText_ = false;  // the text event of a key already delivered
-  std::array<struct sigaction, 4> previousSignals_{};
-  std::array<bool, 4> signalTaken_{};
+  SdlKeyReader keys_;
+  // From before the window shows to its end: a signal sent as soon as the
+  // window can be seen finds the game ready to end cleanly.
+  std::optional<SignalPipe> signals_;
 };
 
 }  // namespace zuh::platform

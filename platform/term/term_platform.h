@@ -26,9 +26,11 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kit/signal_pipe.h"
 #include "platform/platform.h"
 #include "platform/screen_text.h"
 #include "platform/term/term_keys.h"
@@ -72,6 +74,7 @@ class TermPlatform final : public Platform {
   struct Chafa;
 
   void handleSignals(InputSink* sink, bool& delivered);
+  int signalFd() const { return signals_ ? signals_->fd() : -1; }
   void takeTerminal();
   void suspend();
   void readArrived();
@@ -110,8 +113,8 @@ class TermPlatform final : public Platform {
   int fg_ = -1, bg_ = -1;  // the colours in effect on the terminal, -1 unknown
   std::unique_ptr<Chafa> chafa_;
   std::uint64_t bytesWritten_ = 0;
+  std::optional<SignalPipe> signals_;  // the signals that wake the input wait
   // The handlers in place before, given back at the end.
-  std::array<struct sigaction, 7> previousWake_{};
   std::array<struct sigaction, 5> previousCrash_{};
 };
 

@@ -13,6 +13,9 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#include "platform/kit/bell_tone.h"
+#include "platform/kit/changed_rows.h"
+#include "platform/kit/input_lead.h"
 #include "platform/screen_text.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text.h"
@@ -48,7 +51,7 @@ EM_JS(void, zuh_page_text_row, (int row, const char* text), {
   Module.zuh.textRow(row, UTF8ToString(text));
 });
 
-EM_JS(void, zuh_page_bell, (), { Module.zuh.bell(); });
+EM_JS(void, zuh_page_bell, (int hz, int ms), { Module.zuh.bell(hz, ms); });
 
 EM_JS(void, zuh_page_record, (const char* text, int length), {
   Module.zuh.keepRecord(UTF8ToString(text, length));
@@ -61,11 +64,6 @@ EM_JS(void, zuh_page_end, (int status, const char* error), {
 
 namespace zuh::platform {
 namespace {
-
-bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
-  const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-  return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
-}
 
 // How long the program may run without letting the page handle its events
 // and paint: about a frame of the browser's.
@@ -178,8 +176,8 @@ bool WebPlatform::sleepUntilInput(Micros until) {
   return false;
 }
 
-// As long as the window's: the whole answer is drawn before the page paints.
-Micros WebPlatform::inputLead() const { return 250'000; }
+// The whole answer is drawn before the page paints.
+Micros WebPlatform::inputLead() const { return kInputLead; }
 
 bool WebPlatform::deliverQueued(InputSink& sink) {
   bool delivered = false;
@@ -222,11 +220,9 @@ bool WebPlatform::lookForInput(Micros until, InputSink& sink) {
 }
 
 void WebPlatform::present(const IndexedFrame& frame) {
-  int first = 0;
-  while (first < kScreenHeight && sameRow(frame, page_->shown, first)) ++first;
-  if (first == kScreenHeight) return;
-  int end = kScreenHeight;
-  while (sameRow(frame, page_->shown, end - 1)) --end;
+  const RowBand band = changedRows(frame, page_->shown);
+  if (band.empty()) return;
+  const int first = band.first, end = band.end;
   unsigned char* out = page_->rgba.data();
   for (std::size_t i = static_cast<std::size_t>(first) * kScreenWidth;
        i < static_cast<std::size_t>(end) * kScreenWidth; ++i) {
@@ -238,13 +234,11 @@ void WebPlatform::present(const IndexedFrame& frame) {
   }
   zuh_page_draw(page_->rgba.data(), first, end - first);
   lastChange_ = emscripten_get_now();
-  const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
-  std::memcpy(page_->shown.data() + from, frame.data() + from,
-              static_cast<std::size_t>(end - first) * kScreenWidth);
+  copyRows(frame, band, page_->shown);
   page_->showText(frame, first, end);
 }
 
-void WebPlatform::bell() { zuh_page_bell(); }
+void WebPlatform::bell() { zuh_page_bell(kBellHz, kBellMilliseconds); }
 
 // The page stays as it is: showEnd() says what happened.
 void WebPlatform::shutdown() {}
