@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct ReaderCase {
   std::vector<Step> steps;
   std::vector<KeyEvent> expected;
 };
+
+// The case's name in test listings, not its bytes.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class SdlKeyReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
