@@ -69,16 +69,6 @@ namespace {
 // and paint: about a frame of the browser's.
 constexpr double kLongestTurnMs = 16;
 
-// A program that keeps polling for keys while its picture stays the same is
-// waiting for the player, whatever its loop looks like. After this long it
-// sleeps in longer steps, woken at once by a key, instead of a wake-up every
-// frame: in a browser each wake-up costs far more than in a native program.
-constexpr double kIdleAfterMs = 1000;
-constexpr Micros kIdleStep = 500'000;
-// A look for input that waits at most this long is a poll: the clock asks
-// for the rest of its frame at most, where a pause asks for all of it.
-constexpr Micros kPollLook = 20'000;
-
 constexpr std::uint8_t kFullBlock = 0xDB;  // the glyph with every pixel lit
 
 }  // namespace
@@ -151,24 +141,13 @@ void WebPlatform::wait(Micros until, bool wakeOnKey) {
   yielded_ = emscripten_get_now();
 }
 
-bool WebPlatform::idle() const {
-  return pollsFoundNothing_ && emscripten_get_now() - lastChange_ >= kIdleAfterMs;
-}
-
-void WebPlatform::sleepUntil(Micros until) {
-  if (idle())
-    wait(std::max(until, now() + kIdleStep), true);
-  else
-    wait(until, false);
-}
+// A still screen sleeps in the clock's long looks for input (it skips the
+// passes that change nothing), so a sleep here is as long as asked.
+void WebPlatform::sleepUntil(Micros until) { wait(until, false); }
 
 // The same sleep, ended by a key as a look for input is.
 bool WebPlatform::sleepUntilInput(Micros until) {
   if (zuh_page_keys_waiting() > 0) return true;
-  if (idle()) {
-    wait(std::max(until, now() + kIdleStep), true);
-    return zuh_page_keys_waiting() > 0;
-  }
   while (until > now()) {
     wait(until, true);
     if (zuh_page_keys_waiting() > 0) return true;
@@ -194,29 +173,23 @@ bool WebPlatform::deliverQueued(InputSink& sink) {
     if (event) {
       sink.onKeyEvent(*event);
       delivered = true;
-      lastChange_ = emscripten_get_now();
     }
   }
 }
 
 void WebPlatform::takeInput(Micros until, InputSink& sink) {
-  const bool poll = until - now() <= kPollLook;
-  pollsFoundNothing_ = !lookForInput(until, sink) && poll;
-}
-
-bool WebPlatform::lookForInput(Micros until, InputSink& sink) {
-  if (deliverQueued(sink)) return true;
+  if (deliverQueued(sink)) return;
   // A program that polls must still let the page take its keys and paint.
   if (until <= now()) {
-    if (emscripten_get_now() - yielded_ < kLongestTurnMs) return false;
+    if (emscripten_get_now() - yielded_ < kLongestTurnMs) return;
     wait(0, true);
-    return deliverQueued(sink);
+    deliverQueued(sink);
+    return;
   }
   while (until > now()) {
     wait(until, true);
-    if (deliverQueued(sink)) return true;
+    if (deliverQueued(sink)) return;
   }
-  return false;
 }
 
 void WebPlatform::present(const IndexedFrame& frame) {
@@ -233,7 +206,6 @@ void WebPlatform::present(const IndexedFrame& frame) {
     *out++ = 255;
   }
   zuh_page_draw(page_->rgba.data(), first, end - first);
-  lastChange_ = emscripten_get_now();
   copyRows(frame, band, page_->shown);
   page_->showText(frame, first, end);
 }

@@ -50,16 +50,12 @@ class WebPlatform final : public Platform {
 
  private:
   struct Page;
-  bool deliverQueued(InputSink& sink);               // true when something was delivered
-  bool lookForInput(Micros until, InputSink& sink);  // the same
+  bool deliverQueued(InputSink& sink);  // true when something was delivered
   void wait(Micros until, bool wakeOnKey);
-  bool idle() const;
 
   std::unique_ptr<Page> page_;
-  double start_ = 0;                // milliseconds of the page's clock at the start
-  double yielded_ = 0;              // when the browser last had a turn
-  double lastChange_ = 0;           // when a key last arrived or the picture changed
-  bool pollsFoundNothing_ = false;  // the last look for input was a poll that found no key
+  double start_ = 0;    // milliseconds of the page's clock at the start
+  double yielded_ = 0;  // when the browser last had a turn
 };
 
 }  // namespace zuh::platform
