@@ -5,21 +5,31 @@
 // The text terminal backend: the game in a terminal, locally, in tmux or over
 // SSH.
 //
-//  [X] Each 8x14 cell of the picture shown as one character cell: the text
-//      as its characters in its colours, the drawings (the logo) as block
-//      symbols chosen by libchafa. The 16 colours as the terminal's 16 ANSI
-//      colours, or as their exact RGB values on a true-colour terminal.
-//  [X] Only the cells that changed are sent; a still screen sends nothing.
-//  [X] The alternate screen, the cursor hidden, raw input, bracketed paste;
-//      all given back exactly on every way out, signals and crashes included.
-//  [X] SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the program
-//      like Esc. SIGTSTP gives the terminal back and stops; SIGCONT takes it
-//      again and redraws the whole screen.
-//  [X] A terminal smaller than 80x25 shows a line asking for more room; a
-//      larger one shows the picture centred. Resizing redraws.
-//  [X] The bell is the terminal's.
-//  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
-//      cannot report them.
+// What it does of what a backend can (the same list in every backend):
+//  [X] Picture: each 8x14 cell of the picture as one character cell: the
+//      text as its characters in its colours, the drawings (the logo) as
+//      block symbols chosen by libchafa. The 16 colours as the terminal's 16
+//      ANSI colours, or as their exact RGB values on a true-colour terminal.
+//      A terminal smaller than 80x25 shows a line asking for more room; a
+//      larger one shows the picture centred; resizing redraws. The
+//      alternate screen, the cursor hidden, raw input, bracketed paste; all
+//      given back exactly on every way out, signals and crashes included.
+//  [X] Changed rows only: only the cells that changed are sent; a still
+//      screen sends nothing.
+//  [X] PC keys: the terminal's key sequences as PC scan codes (term_keys.h).
+//  [X] Layout's characters: the UTF-8 the terminal sends, in code page 866.
+//  [ ] Pause and Ctrl+Break: a terminal cannot report them.
+//  [ ] Lone modifiers: a terminal cannot report them, nor key releases.
+//  [X] Bell: the terminal's.
+//  [X] Ending: SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the
+//      program like Esc; one ignored at the start stays so (signal_pipe.h).
+//      SIGTSTP gives the terminal back and stops; SIGCONT takes it again and
+//      redraws the whole screen.
+//  [X] Waits woken by input: waits poll the terminal and the signals, so a
+//      key wakes even a busy sleep, and the program answers it ahead of real
+//      time (input_lead.h).
+//  [ ] Icon: the terminal's own.
+//  [ ] Mouse, clipboard, gamepad.
 #include <signal.h>
 #include <termios.h>
 
