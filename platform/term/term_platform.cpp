@@ -382,8 +382,7 @@ void TermPlatform::render() {
     std::string cut;
     int width = 0;
     for (std::size_t i = 0; i < message.size() && width < columns_; ++width) {
-      std::size_t n = 1;
-      while (i + n < message.size() && (static_cast<unsigned char>(message[i + n]) & 0xC0) == 0x80) ++n;
+      const std::size_t n = decodeUtf8(std::string_view(message).substr(i)).used;
       cut += message.substr(i, n);
       i += n;
     }
