@@ -49,6 +49,7 @@ MachineClock::MachineClock(platform::Platform& platform, const platform::Indexed
 
 void MachineClock::beforeVideoWrite() {
   advanceRaster(now_);
+  wroteSinceLook_ = true;
   // Rows already read this frame show the change only in the next one.
   dirtyUntil_ = frameStart(now_) + 2 * kFrame;
 }
@@ -113,18 +114,26 @@ void MachineClock::finishAnswer() {
 
 // ---- Skipping still passes ----
 
-// A polling screen whose passes change nothing (the same picture at each look
-// for input, after a pass that cost the same) runs the same pass again until
-// a key comes. Once that has lasted kStillBeforeSkipping, the machine skips
-// such passes: a look sleeps on the host until input arrives (or
-// kLongestSkip has passed), and the machine's time moves on by whole passes
-// to the first look at or after that moment, where the skipped passes would
-// have found it. No pass that would change anything is skipped, so the order
-// of events and their moments of machine time stay the same. An answer that
-// has not settled is no still screen.
+// A polling screen whose passes change nothing (each pass costs the same and
+// writes nothing to video memory: every print finds its cells as they are)
+// runs the same pass again until a key comes. Once that has lasted
+// kStillBeforeSkipping, the machine skips such passes: a look sleeps on the
+// host until input arrives (or kLongestSkip has passed), and the machine's
+// time moves on by whole passes to the first look at or after that moment,
+// where the skipped passes would have found it. No pass that would change
+// anything, on the screen either, is skipped, so the order of events, their
+// moments of machine time and the frames the raster shows stay the same.
+//
+// A pass that leaves the same picture at each look but changes cells
+// meanwhile is no still one: the first ladder question prints three blanks
+// on row 2 and then the text that covers them, and the raster shows them
+// blank in about one frame a second (measured on the virtual clock: 1 frame
+// in the first second, 4 from 1.5 s to 6 s, its passes of 56.6 ms all run).
+// An answer that has not settled is no still screen either.
 bool MachineClock::stillForAWhile() {
   if (answering_) return still_ = false;
-  const bool same = still_ && spentSinceLook_ == pass_ && settled() && *stillLook_ == videoMemory_;
+  const bool same =
+      still_ && !wroteSinceLook_ && spentSinceLook_ == pass_ && settled() && *stillLook_ == videoMemory_;
   if (!same) {
     still_ = spentSinceLook_ > 0;
     pass_ = spentSinceLook_;
@@ -177,6 +186,7 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
     skip = stillForAWhile();
   }
   spentSinceLook_ = 0;
+  wroteSinceLook_ = false;
   for (;;) {
     const Micros wake = wakeOfLook(until, skip);
     platform_.takeInput(wake, counting);

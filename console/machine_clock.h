@@ -12,9 +12,9 @@
 //  - answering ahead: from a key until its answer has settled it does not
 //    sleep, and runs ahead of real time by at most the platform's input lead,
 //    so the answer shows at once;
-//  - skipping still passes: a polling screen whose passes change nothing
-//    sleeps on the host until a key comes, and its time moves on by whole
-//    passes;
+//  - skipping still passes: a polling screen whose passes change nothing,
+//    on the screen either, sleeps on the host until a key comes, and its
+//    time moves on by whole passes;
 //  - the raster: each pixel row is read at its own moment of a 60 Hz frame,
 //    and a frame is presented only when the picture changed.
 // Which operations happen, in what order and at which moment of the
@@ -123,10 +123,11 @@ class MachineClock final : public VideoBus {
   bool answerLookTaken_ = false;
 
   // Skipping still passes: video memory at the last look that did not wait,
-  // what each pass between such looks cost, since when they have changed
-  // nothing.
+  // what each pass between such looks cost, whether it wrote to video
+  // memory, since when they have changed nothing.
   std::unique_ptr<platform::IndexedFrame> stillLook_;
   Micros spentSinceLook_ = 0;
+  bool wroteSinceLook_ = false;
   Micros pass_ = 0;
   Micros stillSince_ = 0;
   bool still_ = false;

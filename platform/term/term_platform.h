@@ -10,10 +10,13 @@
 //      text as its characters in its colours, the drawings (the logo) as
 //      block symbols chosen by libchafa. The 16 colours as the terminal's 16
 //      ANSI colours, or as their exact RGB values on a true-colour terminal.
-//      A terminal smaller than 80x25 shows a line asking for more room; a
-//      larger one shows the picture centred; resizing redraws. The
-//      alternate screen, the cursor hidden, raw input, bracketed paste; all
-//      given back exactly on every way out, signals and crashes included.
+//      A terminal smaller than 80x25 shows a line asking for more room, and
+//      keys typed meanwhile are dropped; a larger one shows the picture
+//      centred; resizing redraws. For a terminal that lacks what xterm has
+//      (term_caps.h): eight colours, drawings in whole cells, the screen
+//      cleared at the end. The alternate screen, the cursor hidden, raw
+//      input, bracketed paste; all given back exactly on every way out,
+//      signals and crashes included.
 //  [X] Changed rows only: only the cells that changed are sent; a still
 //      screen sends nothing.
 //  [X] PC keys: the terminal's key sequences as PC scan codes (term_keys.h).
@@ -50,6 +53,11 @@ namespace zuh::platform {
 struct TermOptions {
   bool trueColour = false;  // exact RGB colours instead of the 16 ANSI ones
   bool sextants = false;    // 2x3 sextant symbols for drawings, besides the blocks
+  // For a terminal of eight colours: the light ones as bold, light
+  // backgrounds as the dark ones.
+  bool eightColours = false;
+  bool wholeCellDrawings = false;  // drawings in whole cells of one colour, for fonts without blocks
+  bool clearAtEnd = false;         // for a terminal without a screen of its own to give back
 };
 
 // The choice for a terminal that says, in COLORTERM, what it can show.
@@ -86,10 +94,12 @@ class TermPlatform final : public Platform {
   void handleSignals(InputSink* sink, bool& delivered);
   int signalFd() const { return signals_ ? signals_->fd() : -1; }
   void takeTerminal();
+  void leave();
   void suspend();
   void readArrived();
   void decodeArrived(std::vector<KeyEvent>& events);
   void querySize();
+  bool tooSmall() const { return rows_ < kTextRows || columns_ < kTextColumns; }
   bool textOfCell(const IndexedFrame& frame, int row, int column);
   void render();
   void drawDrawings(std::vector<Cell>& cells);
