@@ -42,6 +42,7 @@ MachineClock::MachineClock(platform::Platform& platform, const platform::Indexed
       lead_(platform.inputLead()),
       now_(platform.now()),
       nextStep_(frameStart(now_) + kFrame),
+      answering_(lead_ > 0),
       answerLook_(std::make_unique<platform::IndexedFrame>()),
       stillLook_(std::make_unique<platform::IndexedFrame>()),
       rasterTime_(now_),
@@ -87,7 +88,10 @@ void MachineClock::keepInStep() {
 }
 
 // The answer has settled at the first look for input that will wait, or that
-// finds video memory as the look before it did.
+// finds video memory as the look before it did. The program's start is
+// answered as input is: on a backend with a lead the machine answers from
+// its first moment, and its answer, the first picture, is complete and shown
+// at the program's first look for input.
 bool MachineClock::answerLooksTheSame() {
   const bool same = answerLookTaken_ && *answerLook_ == videoMemory_;
   *answerLook_ = videoMemory_;
@@ -176,6 +180,8 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
   } counting(sink);
 
   keepInStep();
+  if (!lookedForInput_ && answering_) finishAnswer();
+  lookedForInput_ = true;
   const bool waits = until > now_;
   if (answering_ && (waits || answerLooksTheSame())) finishAnswer();
   // Only a look that does not wait is a pass of a polling screen.

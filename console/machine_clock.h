@@ -9,9 +9,9 @@
 // rules tie that time to the host's, each explained where it is written in
 // machine_clock.cpp:
 //  - keeping in step: the machine sleeps off what it runs ahead of real time;
-//  - answering ahead: from a key until its answer has settled it does not
-//    sleep, and runs ahead of real time by at most the platform's input lead,
-//    so the answer shows at once;
+//  - answering ahead: from a key (and from the program's start) until its
+//    answer has settled it does not sleep, and runs ahead of real time by at
+//    most the platform's input lead, so the answer shows at once;
 //  - skipping still passes: a polling screen whose passes change nothing,
 //    on the screen either, sleeps on the host until a key comes, and its
 //    time moves on by whole passes;
@@ -116,9 +116,11 @@ class MachineClock final : public VideoBus {
   // Keeping in step: the next moment of machine time to compare with the host's.
   Micros nextStep_;
 
-  // Answering ahead: a key has come and its answer has not settled yet;
-  // video memory at the last look while answering, to see the answer settle.
-  bool answering_ = false;
+  // Answering ahead: a key has come (or the program has just started, where
+  // there is a lead) and its answer has not settled yet; video memory at the
+  // last look while answering, to see the answer settle.
+  bool answering_;
+  bool lookedForInput_ = false;
   std::unique_ptr<platform::IndexedFrame> answerLook_;
   bool answerLookTaken_ = false;
 
