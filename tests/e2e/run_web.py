@@ -402,7 +402,7 @@ def check_display(page, args):
         if found:
             raise Failure(e2e.report_mismatch(Path(args.results) / "display", {"file": "menu.png", "line": 0}, expected,
                                               e2e.Capture(bytes(rgbx), w * 4, w, h), found).replace("the window never", "the page never"))
-        x0, y0, pw, ph = e2e.picture_rect(w, h)
+        x0, y0, pw, ph = e2e.picture_box(w, h)
         bars = [rgb[3 * (y * w + x):3 * (y * w + x) + 3] for y in range(0, h, 7)
                 for x in list(range(0, x0)) + list(range(x0 + pw, w))]
         if any(b != b"\0\0\0" for b in bars):
