@@ -270,15 +270,22 @@ def play(page, args, script, target, replays):
 class WebKitTouchPage(touch.TouchPage):
     """The touch bar in WebKit: its keys clicked, the answers typed as text into the phone keyboard's field."""
 
-    def __init__(self, page):
+    def __init__(self, page, url):
         self.inner = page
         self.driver = page.driver
+        self.url = url
 
     def open_on(self, url, width, height, ratio, touch_screen=True):
         self.inner.url = url
         self.inner.open(width, height)
-        # A desktop page shows the bar once its toggle asks for it.
-        web.webdriver.ActionChains(self.driver).move_to_element(self.driver.find_element("id", "screen")).perform()
+        # A desktop page shows the bar once its toggle asks for it; the page keeps the choice, and
+        # reads it a moment after the start.
+        time.sleep(0.5)
+        if not self.driver.execute_script("return document.getElementById('touch').hidden"):
+            return
+        screen = self.driver.find_element("id", "screen")
+        web.webdriver.ActionChains(self.driver).move_to_element_with_offset(screen, 10, 10).move_to_element(
+            screen).perform()
         web.wait_until(self, "document.getElementById('touch-toggle').classList.contains('seen')",
                        "the toggle after the mouse moved")
         self.driver.find_element("id", "touch-toggle").click()
@@ -299,13 +306,13 @@ class WebKitTouchPage(touch.TouchPage):
         field.send_keys(text)
 
 
-def check_touch(page, args):
+def check_touch(page, args, url):
     """WebKit: a Cyrillic answer by the touch bar and the typing field, into the single page."""
     for script in [HERE / "web" / "cyrillic_answer.zqs", HERE / "touch" / "won_upright.zqs"]:
         started = time.monotonic()
         results = Path(args.results) / f"touch_{script.stem}"
         shutil.rmtree(results, ignore_errors=True)
-        bar = WebKitTouchPage(page)
+        bar = WebKitTouchPage(page, url)
         shots = touch.play_by_touch(bar, args, script, (1024, 768, 1), results)
         errors = page.errors()
         if errors:
@@ -340,7 +347,7 @@ def main():
                                                                            play(page, args, s, t, replays)))
                        for s in scripts]
         if args.engine == "webkit" and not args.scripts:
-            checks.append(("touch", lambda: check_touch(page, args)))
+            checks.append(("touch", lambda: check_touch(page, args, page_copy.as_uri())))
         for name, check in checks:
             try:
                 check()
