@@ -56,6 +56,7 @@ LAYOUTS = [(360, 640, 3), (390, 844, 3), (844, 390, 3), (768, 1024, 2), (1024, 7
 KEY_NAMES = ["1", "2", "3", "Esc", "a", "b", "c", "d", "Keyboard", "Backspace", "Space", "Enter"]
 # What a line needs while the phone's keyboard types it.
 LINE_KEYS = ["Esc", "Keyboard", "Backspace", "Enter"]
+NARROWEST_BAR = 4 * 48 + 5 * 6  # four keys of 48 pixels beside the picture, with their gaps
 AXE = HERE / "browsers" / "node_modules" / "axe-core" / "axe.min.js"
 SLIP = "x"  # the letter a composed word is first mistyped with
 
@@ -252,7 +253,10 @@ def check_geometry(g, what, whole=True, visible=None, names=KEY_NAMES, upright=N
     x, y, w, h = g["picture"]
     if x < 0 or y < 0 or x + w > width + 0.5 or y + h > height + 0.5:
         raise Failure(f"{what}: the picture at {g['picture']} is not whole in view")
-    if whole and (w < width - 2 if upright else h < height - 2):
+    # Sideways on a screen not much wider than 4:3 the keys' narrowest column leaves less than the full
+    # height; the page may pick a whole multiple of 640x480 device pixels of at least 0.9 of the room.
+    room = width if upright else min(height * 4 / 3, width - NARROWEST_BAR)
+    if whole and w < 0.9 * room - 2:
         raise Failure(f"{what}: the picture at {g['picture']} is not at the full {'width' if upright else 'height'}")
     shown = [k[0] for k in g["keys"]]
     if sorted(shown) != sorted(names):
@@ -336,7 +340,12 @@ def check_keyboard_up(page, args):
                                                         (844, 390, 3, 200, KEY_NAMES, False)]:
         what = f"{width}x{height} with the phone's keyboard over all but {visible} pixels"
         page.open_on(page.url, width, height, ratio)
+        for name in ["Space", "1"]:  # the telephone call, whose answer is typed
+            page.tap(name)
+            time.sleep(TAP_DELAY)
+        web.wait_until(page, "document.getElementById('text').textContent.includes('натрия')", "the telephone call")
         page.keyboard_up()
+        page.cdp("Input.insertText", text="23")
         page.driver.execute_script(
             "Object.defineProperty(window, 'visualViewport', {configurable: true, value: {width: innerWidth, "
             "height: arguments[0], offsetLeft: 0, offsetTop: 0, scale: 1, addEventListener() {}}});"
@@ -344,6 +353,7 @@ def check_keyboard_up(page, args):
         check_geometry(page.driver.execute_script(GEOMETRY), what, whole=whole, visible=visible, names=names,
                        upright=height > width)
         if (width, height) == (360, 640):
+            time.sleep(0.2)  # the keyboard key lit by its tap goes dark
             screenshot(page, Path(args.results) / "touch_360x640_keyboard_up.png")
         page.driver.execute_script("delete window.visualViewport")
         page.cdp("Emulation.setDeviceMetricsOverride", width=width, height=visible, deviceScaleFactor=ratio,
