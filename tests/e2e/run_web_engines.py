@@ -292,10 +292,12 @@ class WebKitTouchPage(touch.TouchPage):
         web.wait_until(self, "!document.getElementById('touch').hidden", "the touch bar after its toggle")
 
     def button(self, name):
-        for b in self.driver.find_elements("css selector", "#touch button"):
-            if (b.get_attribute("aria-label") or b.text.strip()) == name:
-                return b
-        raise Failure(f"the touch bar has no key named {name!r}")
+        button = self.driver.execute_script(
+            f"return Array.from(document.querySelectorAll('#touch button')).find((b) => ({touch.KEY_NAME})(b) === "
+            "arguments[0]) || null", name)
+        if button is None:
+            raise Failure(f"the touch bar has no key named {name!r}")
+        return button
 
     def tap(self, name):
         self.button(name).click()
@@ -308,17 +310,33 @@ class WebKitTouchPage(touch.TouchPage):
 
 def check_touch(page, args, url):
     """WebKit: a Cyrillic answer by the touch bar and the typing field, into the single page."""
-    for script in [HERE / "web" / "cyrillic_answer.zqs", HERE / "touch" / "won_upright.zqs"]:
+    for script, size in [(HERE / "web" / "cyrillic_answer.zqs", (1024, 768)), (HERE / "touch" / "won_upright.zqs", (480, 900))]:
         started = time.monotonic()
         results = Path(args.results) / f"touch_{script.stem}"
         shutil.rmtree(results, ignore_errors=True)
         bar = WebKitTouchPage(page, url)
-        shots = touch.play_by_touch(bar, args, script, (1024, 768, 1), results)
+        shots = touch.play_by_touch(bar, args, script, (*size, 1), results)
         errors = page.errors()
         if errors:
             raise Failure(f"errors in the page: {errors}")
         print(f"WebKit touch {script.name}: ok: played by the touch bar's keys and the typing field, {shots} "
               f"screenshots match the replay's ({time.monotonic() - started:.1f} s)", flush=True)
+
+
+def check_bar_layout(page, url):
+    """The touch bar, shown by its toggle, laid out as in Chromium: every label inside its key in this
+    engine's fonts, the keys at the bottom upright, the picture whole."""
+    page.url = url
+    for width, height in [(1024, 768), (480, 900)]:
+        page.open(width, height)
+        time.sleep(0.5)  # the page reads the player's choice of the bar a moment after the start
+        page.driver.execute_script("if (document.getElementById('touch').hidden) "
+                                   "document.getElementById('touch-toggle').click()")
+        web.wait_until(page, "!document.getElementById('touch').hidden", "the touch bar after its toggle")
+        touch.check_geometry(page.driver.execute_script(touch.GEOMETRY), f"{width}x{height} with the touch bar")
+    page.driver.execute_script("document.getElementById('touch-toggle').click()")  # as it was
+    print(f"{page.engine} touch bar: ok: at 1024x768 and 480x900 every key in view, off the picture, its label inside "
+          f"it, upright at the bottom", flush=True)
 
 
 def main():
@@ -346,6 +364,8 @@ def main():
             checks += [(f"{target} {s.name}", lambda s=s, t=target, u=url: (setattr(page, "url", u),
                                                                            play(page, args, s, t, replays)))
                        for s in scripts]
+        if not args.scripts:
+            checks.append(("touch bar", lambda: check_bar_layout(page, page_copy.as_uri())))
         if args.engine == "webkit" and not args.scripts:
             checks.append(("touch", lambda: check_touch(page, args, page_copy.as_uri())))
         for name, check in checks:
