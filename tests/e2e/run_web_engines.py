@@ -163,9 +163,6 @@ class EnginePage(web.Page):
     def type(self, text):
         self.actions(type_actions(text))
 
-    def close_tab(self):
-        self.blank()
-
 
 class FirefoxPage(EnginePage):
     engine = "Firefox"
@@ -179,10 +176,11 @@ class FirefoxPage(EnginePage):
     def actions(self, actions):
         self.driver.call("keys", actions=[list(a) for a in actions])
 
-    def blank(self):
+    def new_tab(self):
+        """A blank tab of its own, the others closed."""
         self.driver.call("blank")
 
-    new_tab = blank
+    close_tab = new_tab
 
     def errors(self):
         return self.driver.call("errors")
@@ -212,6 +210,7 @@ class WebKitPage(EnginePage):
             raise
 
     def load(self, url, width, height):
+        self.new_tab()
         self.driver.set_window_size(width, height)
         self.driver.get(url)
 
@@ -225,11 +224,6 @@ class WebKitPage(EnginePage):
             else:
                 chain.pause(value / 1000)
         chain.perform()
-
-    def blank(self):
-        self.driver.get("about:blank")
-
-    new_tab = blank
 
     def errors(self):
         return self.driver.execute_script("return window.zuhErrors || []")
@@ -250,8 +244,9 @@ def hooked_page(page, folder):
     return copy
 
 
-def play(page, args, script, target, replays):
+def play(page, args, script, target, url, replays):
     started = time.monotonic()
+    page.url = url
     results = Path(args.results) / f"{target}_{script.stem}"
     shutil.rmtree(results, ignore_errors=True)
     if script not in replays:
@@ -359,18 +354,15 @@ def main():
     failed = 0
     replays = {}
     try:
-        checks = []
-        for target, url in [("page", page_copy.as_uri()), ("site", server.url)]:
-            checks += [(f"{target} {s.name}", lambda s=s, t=target, u=url: (setattr(page, "url", u),
-                                                                           play(page, args, s, t, replays)))
-                       for s in scripts]
+        checks = [(f"{target} {s.name}", play, (page, args, s, target, url, replays))
+                  for target, url in [("page", page_copy.as_uri()), ("site", server.url)] for s in scripts]
         if not args.scripts:
-            checks.append(("touch bar", lambda: check_bar_layout(page, page_copy.as_uri())))
-        if args.engine == "webkit" and not args.scripts:
-            checks.append(("touch", lambda: check_touch(page, args, page_copy.as_uri())))
-        for name, check in checks:
+            checks.append(("touch bar", check_bar_layout, (page, page_copy.as_uri())))
+            if args.engine == "webkit":
+                checks.append(("touch", check_touch, (page, args, page_copy.as_uri())))
+        for name, check, check_args in checks:
             try:
-                check()
+                check(*check_args)
             except Failure as e:
                 failed += 1
                 print(f"{page.engine} {name}: FAILED: {e}", file=sys.stderr, flush=True)
