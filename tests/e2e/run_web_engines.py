@@ -66,9 +66,7 @@ NO_ACTION = {"KeypadEnter", "CapsLock", "NumLock", "ScrollLock", "PrintScreen"}
 MODIFIERS = [(web.SHIFT, "Shift"), (web.CTRL, "Ctrl"), (web.ALT, "Alt")]
 
 # The page records what goes wrong in it from its first line: WebKit's driver has no log of page errors.
-ERROR_HOOK = ("<script>window.zuhErrors = [];"
-              "addEventListener('error', (e) => zuhErrors.push(String(e.message)));"
-              "addEventListener('unhandledrejection', (e) => zuhErrors.push(String(e.reason)));</script>")
+ERROR_HOOK = "<script>" + web.ERROR_HOOK + "</script>"
 
 
 def key_value(name, bits):
@@ -225,9 +223,6 @@ class WebKitPage(EnginePage):
                 chain.pause(value / 1000)
         chain.perform()
 
-    def errors(self):
-        return self.driver.execute_script("return window.zuhErrors || []")
-
     def close(self):
         try:
             self.driver.quit()
@@ -255,9 +250,6 @@ def play(page, args, script, target, url, replays):
         replays[script] = (*e2e.replay(args, script, out), out)
     steps, expected_status, expected_dir = replays[script]
     shots, outcome = web.play_in_page(page, args, steps, expected_status, expected_dir, results)
-    errors = page.errors()
-    if errors:
-        raise Failure(f"errors in the page: {errors}")
     print(f"{page.engine} {target} {script.name}: ok: {shots} screenshots match the page; {outcome} "
           f"({time.monotonic() - started:.1f} s)", flush=True)
 
@@ -311,9 +303,7 @@ def check_touch(page, args, url):
         shutil.rmtree(results, ignore_errors=True)
         bar = WebKitTouchPage(page, url)
         shots = touch.play_by_touch(bar, args, script, (*size, 1), results)
-        errors = page.errors()
-        if errors:
-            raise Failure(f"errors in the page: {errors}")
+        web.check_no_errors(page)
         print(f"WebKit touch {script.name}: ok: played by the touch bar's keys and the typing field, {shots} "
               f"screenshots match the replay's ({time.monotonic() - started:.1f} s)", flush=True)
 

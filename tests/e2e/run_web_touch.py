@@ -84,6 +84,7 @@ class TouchPage(web.Page):
         self.new_tab()
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=touch)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=web.ERROR_HOOK)
         self.driver.get(url)
         web.wait_until(self, "!!(window.Module && Module.zuh && Module.zuh.started)", "the game's start")
 
@@ -161,6 +162,7 @@ def play_by_touch(page, args, script, device, results):
     state = web.wait_for_end(page)
     if state["status"] != expected_status or state["error"] or not state["noteShown"]:
         raise Failure(f"the game ended with {state}, in the replay with status {expected_status}")
+    web.check_no_errors(page)
     return shots
 
 
