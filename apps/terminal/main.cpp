@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/term/term_caps.h"
 #include "platform/term/term_platform.h"
 #include "record/replay_recorder.h"
 #include "shell/program_flow.h"
@@ -61,12 +62,26 @@ int main(int argc, char** argv) {
       return usageError("unknown argument " + std::string(arg));
     }
   }
+  const char* term = std::getenv("TERM");
+  const std::string termName = term ? term : "";
+  const zuh::platform::TermAbilities abilities = zuh::platform::termAbilitiesOf(term);
+  if (!abilities.cursorAddressing) {
+    std::fprintf(
+        stderr,
+        "zuhquiz-term: this terminal (TERM=%s) cannot put the cursor on a given cell, which the game "
+        "needs; start it in one that can, such as xterm, tmux or the Linux console\n",
+        termName.c_str());
+    return 1;
+  }
+  zuh::platform::adaptTermOptions(abilities, options);
   try {
     zuh::replay::FrontEndRecording recording(
         record, "zuhquiz-term " + std::string(zuh::kVersion) + ": a game recorded in the terminal");
     zuh::platform::TermPlatform platform(STDIN_FILENO, STDOUT_FILENO, options);
     const int status = zuh::runProgramToItsEnd(platform, recording.observer());
     platform.shutdown();
+    if (const std::string notice = zuh::platform::termNotice(abilities, termName); !notice.empty())
+      std::fprintf(stderr, "zuhquiz-term: %s\n", notice.c_str());
     return recording.finish(status, "zuhquiz-term");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
