@@ -144,8 +144,8 @@ class EnginePage(web.Page):
 
     url = None
 
-    def open(self, width=1280, height=960):
-        self.load(self.url, width, height)
+    def open(self, width=1280, height=960, query=""):
+        self.load(self.url + query, width, height)
         deadline = time.monotonic() + web.PAGE_TIMEOUT
         while not self.driver.execute_script("return !!(window.Module && Module.zuh && Module.zuh.started)"):
             if time.monotonic() > deadline:

@@ -388,6 +388,8 @@ def check_layouts(page, args):
             raise Failure(f"{what}: a screen reader finds no button named {sorted(own - buttons)}")
         check_names(page, what)
         screenshot(page, results / f"touch_{width}x{height}.png")
+    page.open_on(page.url + "?lang=en", 390, 844, 3)
+    check_names(page, "390x844 in English")
     # What a phone would otherwise do with touches: pull to refresh, zoom by a double tap, select a key's label.
     styles = page.driver.execute_script(
         "const css = (e) => getComputedStyle(e), key = document.querySelector('#touch button');"
@@ -441,14 +443,16 @@ def check_axe(page, args):
     started = time.monotonic()
     script = AXE.read_text(encoding="utf-8")
     server = web_site.Server(args.site)
-    cases = [("upright with the bar", (390, 844, 3), True, False), ("sideways with the bar", (844, 390, 3), True, False),
-             ("upright with the phone's keyboard up", (390, 844, 3), True, True),
-             ("upright without the bar", (600, 900, 1), False, False),
-             ("sideways without the bar", (1280, 960, 1), False, False)]
+    cases = [("upright with the bar", (390, 844, 3), True, False, ""),
+             ("sideways with the bar", (844, 390, 3), True, False, ""),
+             ("upright with the phone's keyboard up", (390, 844, 3), True, True, ""),
+             ("upright without the bar", (600, 900, 1), False, False, ""),
+             ("sideways without the bar", (1280, 960, 1), False, False, ""),
+             ("in English, upright with the bar", (390, 844, 3), True, False, "?lang=en")]
     try:
         for where, url in [("the single page", page.url), ("the site", server.url)]:
-            for what, device, touch, typing in cases:
-                page.open_on(url, *device, touch=touch)
+            for what, device, touch, typing, query in cases:
+                page.open_on(url + query, *device, touch=touch)
                 if typing:
                     page.keyboard_up()
                 page.driver.execute_script(script)
