@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
 
-"""Runs every command that README.md and docs/*.md show, in a fresh clone of
-the work tree's HEAD, in order, as a newcomer would type them.
+"""Runs every command that the Markdown pages show, in a fresh clone of the
+work tree's HEAD, in order, as a newcomer would type them: README.md first,
+then every other page of the clone with a ```sh block, by path.
 
 The pages mark their code blocks:
   ```sh          commands run from the root of the clone, one block after
@@ -18,7 +19,7 @@ in an X server of its own and the game is left with Space and Esc, as a
 player would; `./test` is what runs this check, so its packages are already
 there. The blocks run without a display, with the PATH of a fresh Debian
 system, and a home and temporary folder of their own. Every link to a file
-in the pages must lead to a file of the clone.
+in any Markdown file must lead to a file of the clone.
 
     tests/docs_commands.py [--source DIR] [--keep] [--list]
 
@@ -53,9 +54,18 @@ class Block:
         return f"{self.page}:{self.line}"
 
 
+def markdown_files(root):
+    """Every Markdown file of the clone, README.md first, then in the order of their paths."""
+    found = sorted(p for p in root.rglob("*.md") if ".git" not in p.relative_to(root).parts)
+    return [root / "README.md"] + [p for p in found if p != root / "README.md"]
+
+
 def pages_of(root):
-    """README.md first, then every docs/*.md in the order of their names."""
-    return [root / "README.md"] + sorted((root / "docs").glob("*.md"))
+    """The Markdown files whose blocks run: README.md and every other one with a ```sh block."""
+    def has_sh(page):
+        return any((m := FENCE.match(line)) and m.group(2).split()[:1] == ["sh"]
+                   for line in page.read_text(encoding="utf-8").splitlines())
+    return [p for p in markdown_files(root) if p.name == "README.md" and p.parent == root or has_sh(p)]
 
 
 def paragraph(lines, start, step):
@@ -188,9 +198,11 @@ def main():
     for page in pages_of(clone):
         found, errors = blocks_of(page, clone)
         blocks += found
-        failures += errors + broken_links(page, clone)
+        failures += errors
+    for page in markdown_files(clone):
+        failures += broken_links(page, clone)
     if not any(b.info == ["sh"] for b in blocks):
-        failures.append("no ```sh block in README.md or docs/*.md")
+        failures.append("no ```sh block in any Markdown page")
 
     if args.list:
         for b in blocks:

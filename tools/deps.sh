@@ -32,6 +32,9 @@ zuh_packages_play="$zuh_packages_play scdoc gzip"
 zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
   dpkg-dev file fakeroot lintian"
 zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils librsvg2-common"
+# What the Debian package is built with (tools/release/release_check.sh), which its
+# .buildinfo records beside it in dist/ (dpkg-genbuildinfo, of dpkg-dev).
+zuh_packages_deb="$zuh_packages_play dpkg-dev"
 # The window's wait test talks to the X connection under Xlib, through XCB.
 zuh_packages_test="$zuh_packages_test libx11-xcb-dev"
 # The licence headers (reuse lint), and what differs when two builds do not
