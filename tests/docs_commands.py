@@ -21,10 +21,14 @@ there. The blocks run without a display, with the PATH of a fresh Debian
 system, and a home and temporary folder of their own. Every link to a file
 in any Markdown file must lead to a file of the clone.
 
-    tests/docs_commands.py [--source DIR] [--keep] [--list]
+    tests/docs_commands.py [--source DIR] [--keep] [--list] [--only PAGE,... [--no-play] | --skip PAGE,...]
 
---list only prints the blocks; --keep leaves the clone for a look. Exits 1
-when a block fails, a link leads nowhere or a block is marked wrongly."""
+--list only prints the blocks; --keep leaves the clone for a look. --only
+runs the blocks of those pages alone (README.md, docs/NAME.md), --skip all
+but theirs, so that pages that need nothing of each other are checked side
+by side, each in a clone of its own; --no-play leaves ./play out, for pages
+that build what they need themselves. Exits 1 when a block fails, a link
+leads nowhere or a block is marked wrongly."""
 import argparse
 import os
 import re
@@ -179,7 +183,13 @@ def main():
     parser.add_argument("--source", type=Path, default=HERE.parent, help="the work tree whose HEAD is cloned")
     parser.add_argument("--keep", action="store_true", help="leave the clone")
     parser.add_argument("--list", action="store_true", help="print the blocks, run nothing")
+    parser.add_argument("--only", default="", help="the pages whose blocks run (names separated by commas)")
+    parser.add_argument("--skip", default="", help="the pages whose blocks do not run")
+    parser.add_argument("--no-play", action="store_true", help="no ./play before the first block (with --only)")
     args = parser.parse_args()
+    only, skip = [p for p in args.only.split(",") if p], [p for p in args.skip.split(",") if p]
+    if (only and skip) or (args.no_play and not only):
+        parser.error("--only and --skip go alone; --no-play goes with --only")
     source = args.source.resolve()
 
     head = subprocess.run(["git", "-C", str(source), "rev-parse", "HEAD"], check=True, capture_output=True,
@@ -195,14 +205,21 @@ def main():
 
     failures = []
     blocks = []
-    for page in pages_of(clone):
+    pages = pages_of(clone)
+    for name in only + skip:
+        if clone / name not in pages:
+            failures.append(f"--only/--skip: {name} is not a page with commands")
+    for page in pages:
+        name = str(page.relative_to(clone))
+        if (only and name not in only) or name in skip:
+            continue
         found, errors = blocks_of(page, clone)
         blocks += found
         failures += errors
     for page in markdown_files(clone):
         failures += broken_links(page, clone)
     if not any(b.info == ["sh"] for b in blocks):
-        failures.append("no ```sh block in any Markdown page")
+        failures.append("no ```sh block in the pages checked")
 
     if args.list:
         for b in blocks:
@@ -219,7 +236,7 @@ def main():
            "USER": os.environ.get("USER", "root")}
     started = time.monotonic()
     ran = skipped = 0
-    if not failures:
+    if not failures and not args.no_play:
         print("docs commands: ./play in an X server of its own, the game left by Space and Esc")
         problem = run_play(clone, env, scratch / "play.log")
         if problem:

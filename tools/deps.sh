@@ -17,6 +17,8 @@ zuh_packages_windows="cmake ninja-build mingw-w64 python3 wine wine64"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
+# tools/bench/gif_size.py: the runner's GIF beside what gifsicle makes of it.
+zuh_packages_tools="$zuh_packages_tools gifsicle python3-pil"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev console-setup-linux \
   tmux xterm fonts-dejavu-core \
