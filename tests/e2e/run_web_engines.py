@@ -38,6 +38,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from selenium.common.exceptions import WebDriverException
+
 sys.path.insert(0, str(Path(__file__).parent))
 import run_e2e as e2e  # noqa: E402
 import run_web as web  # noqa: E402
@@ -147,10 +149,16 @@ class EnginePage(web.Page):
     def open(self, width=1280, height=960, query=""):
         self.load(self.url + query, width, height)
         deadline = time.monotonic() + web.PAGE_TIMEOUT
-        while not self.driver.execute_script("return !!(window.Module && Module.zuh && Module.zuh.started)"):
+        while not self.started():
             if time.monotonic() > deadline:
                 raise Failure(f"the page did not start the game within {web.PAGE_TIMEOUT:.0f} s")
             time.sleep(0.05)
+
+    def started(self):
+        try:
+            return self.driver.execute_script("return !!(window.Module && Module.zuh && Module.zuh.started)")
+        except WebDriverException:
+            return False  # WebKit's driver, asked just after a new tab's load, may answer "Could not parse script result"
 
     def press(self, name, bits=0, key=None):
         self.actions(stroke_actions(name, bits))
@@ -353,7 +361,7 @@ def main():
         for name, check, check_args in checks:
             try:
                 check(*check_args)
-            except Failure as e:
+            except (Failure, WebDriverException) as e:
                 failed += 1
                 print(f"{page.engine} {name}: FAILED: {e}", file=sys.stderr, flush=True)
                 page.new_tab()
