@@ -19,8 +19,8 @@ namespace zuh::console {
 
 class Console {
  public:
-  explicit Console(platform::Platform& platform)
-      : clock_(platform, videoMemory_), screen_(clock_, videoMemory_), keyboard_(clock_) {}
+  explicit Console(platform::Platform& platform, AfterStall afterStall = AfterStall::SkipAhead)
+      : clock_(platform, videoMemory_, afterStall), screen_(clock_, videoMemory_), keyboard_(clock_) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

@@ -7,19 +7,7 @@ namespace zuh::console {
 
 std::string toUtf8(Cp866View text) {
   std::string out;
-  for (Byte b : text) {
-    char32_t c = platform::kCp866ToUnicode[b];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (Byte b : text) platform::appendUtf8(out, platform::kCp866ToUnicode[b]);
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/utf8.h"
 
 namespace zuh::console {
 
@@ -34,19 +35,12 @@ struct Cp866Literal {
 
 namespace detail {
 
-constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) > s.size()) throw std::invalid_argument("bad UTF-8");
-  char32_t c = b0 & (0x3F >> extra);
-  while (extra-- > 0) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return c;
-}
-
 // The byte of the UTF-8 character at i, which moves past it.
 constexpr Byte nextCp866Byte(std::string_view s, std::size_t& i) {
-  const auto b = platform::unicodeToCp866(decodeUtf8(s, i));
+  const platform::Utf8Char c = platform::decodeUtf8(s.substr(i));
+  if (c.kind != platform::Utf8Char::Kind::Character) throw std::invalid_argument("bad UTF-8");
+  i += c.used;
+  const auto b = platform::unicodeToCp866(c.character);
   if (!b) throw std::invalid_argument("character not in code page 866");
   return *b;
 }
@@ -93,7 +87,8 @@ inline bool textEquals(Cp866View a, Cp866View b) {
 // For messages and test output.
 std::string toUtf8(Cp866View text);
 // Text typed in UTF-8 at run time (tests, tools); characters outside code
-// page 866 are an error.
+// page 866 and bytes that are no UTF-8 character are an error
+// (std::invalid_argument).
 Cp866Text fromUtf8(std::string_view utf8);
 
 }  // namespace zuh::console

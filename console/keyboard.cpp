@@ -80,7 +80,6 @@ void Keyboard::checkQuit() {
 
 void Keyboard::observe(KeyObserver& observer) {
   observer_ = &observer;
-  clock_.neverSkipStalls();
   observer.onStart(clock_.now());
 }
 

@@ -76,8 +76,8 @@ class Keyboard final : public platform::InputSink {
 
   void onKeyEvent(const platform::KeyEvent& event) override;
 
-  // From now on `observer` sees the events; the clock keeps the time that a
-  // replay of them can keep.
+  // From now on `observer` sees the events. A replay of them keeps their
+  // moments only on a clock that catches up after a stall (AfterStall).
   void observe(KeyObserver& observer);
 
  private:

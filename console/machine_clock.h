@@ -5,44 +5,26 @@
 // The time of the machine the game was made for, and the display raster that
 // reads video memory as that time passes.
 //
-// Every console operation spends the time it took on that machine. The one
-// rule that ties this time to the host's: the machine keeps in step with
-// real time, sleeping off what it runs ahead, except while it answers input.
-// Input that arrives ends such a sleep (on a backend that can tell), and
-// from then until the answer has settled the machine does not sleep: it
-// runs ahead of real time, by at most the platform's input lead, so the
-// answer shows at once. The answer has settled at the first look for input
-// that will wait, or that finds video memory as the look before it did;
-// that picture is presented at once, and the machine sleeps off its lead
-// in the next passes. The program's start is answered the same way: the
-// machine runs ahead from its first moment, and the first picture is
-// presented at the program's first look for input. Which operations happen,
-// in what order and at which moment of the machine's time, is the same
-// either way: only the host's time at which they happen moves. A backend on
-// a virtual clock allows no lead, and there the rule is plain keeping in
-// step.
+// Every console operation spends the time it took on that machine; four
+// rules tie that time to the host's, each explained where it is written in
+// machine_clock.cpp:
+//  - keeping in step: the machine sleeps off what it runs ahead of real time;
+//  - answering ahead: from a key (and from the program's start) until its
+//    answer has settled it does not sleep, and runs ahead of real time by at
+//    most the platform's input lead, so the answer shows at once;
+//  - skipping still passes: a polling screen whose passes change nothing,
+//    on the screen either, sleeps on the host until a key comes, and its
+//    time moves on by whole passes;
+//  - the raster: each pixel row is read at its own moment of a 60 Hz frame,
+//    and a frame is presented only when the picture changed.
+// Which operations happen, in what order and at which moment of the
+// machine's time, is the same under every rule: only the host's time at
+// which they happen moves. A backend on a virtual clock allows no lead, and
+// there the rules come down to plain keeping in step.
 //
-// The raster reads each pixel row at its own moment of a 60 Hz frame, so a
-// picture that changes faster than frames (the title caption, printed white
-// and then red on every pass) shows on screen as it did on a CRT: as flicker.
-// Waiting screens therefore cost the host almost nothing, and a frame is
-// presented only when the picture changed.
-//
-// A polling screen whose passes change nothing (each pass costs the same and
-// writes nothing to video memory: every print finds its cells as they are)
-// runs the same pass again until a key comes. Once that has lasted a while,
-// the machine skips such passes: a look sleeps on the host until input
-// arrives (or ten seconds have passed), and the machine's time moves on by
-// whole passes to the first look at or after that moment, where the skipped
-// passes would have found it. No pass that would change anything, on the
-// screen either, is skipped, so the order of events, their moments of
-// machine time and the frames the raster shows stay the same. A pass that
-// leaves the same picture at each look but changes cells meanwhile is no
-// still one: the first ladder question prints three blanks on row 2 and
-// then the text that covers them, and the raster shows them blank in about
-// one frame a second (measured on the virtual clock: 1 frame in the first
-// second, 4 from 1.5 s to 6 s, its passes of 56.6 ms all run).
+// After a stall of the host the clock follows its AfterStall setting.
 #include <cstdint>
+#include <memory>
 
 #include "platform/platform.h"
 
@@ -71,12 +53,24 @@ class VideoBus {
   ~VideoBus() = default;
 };
 
+// What the machine does when the host has stalled (a slow host, a window
+// being dragged) and real time has run ahead of it by more than a few frames.
+enum class AfterStall {
+  // It goes on from the host's time: a game on screen does not rush through
+  // what the player did not see.
+  SkipAhead,
+  // It runs through the time it missed as fast as it can: its time then
+  // depends on the program alone, as a recording needs to replay tick for tick.
+  CatchUp,
+};
+
 class MachineClock final : public VideoBus {
  public:
   static constexpr Micros kFrame = 16667;     // 60 frames a second
   static constexpr int kLinesPerFrame = 364;  // 350 shown, the rest the retrace
 
-  MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory);
+  MachineClock(platform::Platform& platform, const platform::IndexedFrame& videoMemory,
+               AfterStall afterStall = AfterStall::SkipAhead);
 
   Micros now() const { return now_; }
   // The moment up to which the raster has read: at a present, the moment of that frame.
@@ -91,52 +85,64 @@ class MachineClock final : public VideoBus {
   // sink, waiting for one until `until` when none has.
   void takeInput(Micros until, platform::InputSink& sink);
 
-  // After a stall of the host the machine rushes to catch up instead of
-  // skipping ahead: its time then depends on the program alone, as a
-  // recording needs.
-  void neverSkipStalls() { skipsStalls_ = false; }
+  AfterStall afterStall() const { return afterStall_; }
 
   // The frame the raster showed last (what the window shows).
   const platform::IndexedFrame& displayed() const { return displayed_; }
 
  private:
+  // Keeping in step, and answering ahead.
   void keepInStep();
-  void advanceRaster(Micros to);
   // The answer to input has settled: the picture goes to the screen now.
   void finishAnswer();
-  bool sameAsLastLook();
-  // A look that does not wait: whether the passes before it have changed
-  // nothing for long enough that the next ones may be skipped.
+  bool answerLooksTheSame();
+  // Skipping still passes: whether the passes before this look that does
+  // not wait have changed nothing for long enough that the next ones may be
+  // skipped.
   bool stillForAWhile();
   void skipPasses(Micros to);
+  // How long a look for input waits on the host.
+  Micros wakeOfLook(Micros until, bool skip) const;
+  // The raster.
+  void advanceRaster(Micros to);
   bool settled() const { return rasterTime_ >= dirtyUntil_ && presentedCurrent_; }
 
   platform::Platform& platform_;
   const platform::IndexedFrame& videoMemory_;
-  platform::IndexedFrame displayed_{};
-  Micros now_;
-  Micros rasterTime_;
-  Micros dirtyUntil_;
-  Micros nextStep_;
-  bool presentedCurrent_ = false;
-  // A row read in this frame differs from the frame presented last. Each row
-  // is read once a frame, so this tells whether the frame needs presenting.
-  bool frameChanged_ = false;
+  const AfterStall afterStall_;
   const Micros lead_;
-  bool answering_;  // from the start on, where there is a lead
+  Micros now_;
+
+  // Keeping in step: the next moment of machine time to compare with the host's.
+  Micros nextStep_;
+
+  // Answering ahead: a key has come (or the program has just started, where
+  // there is a lead) and its answer has not settled yet; video memory at the
+  // last look while answering, to see the answer settle.
+  bool answering_;
   bool lookedForInput_ = false;
-  // Video memory at the last look for input: while answering, to see the
-  // answer settle; else to see passes change nothing.
-  platform::IndexedFrame lastLook_{};
-  bool lastLookTaken_ = false;
-  bool skipsStalls_ = true;
-  // The passes between looks that do not wait: what each cost, how long
-  // they have changed nothing (finding lastLook_ each time).
+  std::unique_ptr<platform::IndexedFrame> answerLook_;
+  bool answerLookTaken_ = false;
+
+  // Skipping still passes: video memory at the last look that did not wait,
+  // what each pass between such looks cost, whether it wrote to video
+  // memory, since when they have changed nothing.
+  std::unique_ptr<platform::IndexedFrame> stillLook_;
   Micros spentSinceLook_ = 0;
   bool wroteSinceLook_ = false;
   Micros pass_ = 0;
   Micros stillSince_ = 0;
   bool still_ = false;
+
+  // The raster: the frame it shows, how far it has read, until when what it
+  // reads differs from what it shows.
+  platform::IndexedFrame displayed_{};
+  Micros rasterTime_;
+  Micros dirtyUntil_;
+  bool presentedCurrent_ = false;
+  // A row read in this frame differs from the frame presented last. Each row
+  // is read once a frame, so this tells whether the frame needs presenting.
+  bool frameChanged_ = false;
 };
 
 }  // namespace zuh::console

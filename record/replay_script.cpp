@@ -13,6 +13,7 @@
 
 #include "console/keyboard.h"
 #include "platform/cp866.h"
+#include "platform/utf8.h"
 
 namespace zuh::replay {
 namespace {
@@ -55,20 +56,10 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
-// Length of the UTF-8 sequence that starts `s`, or 0 when it is not one.
+// Length of the UTF-8 character that starts `s`, or 0 when it is not one.
 std::size_t utf8Length(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  const std::size_t n = b0 < 0x80                 ? 1
-                        : b0 >= 0xC2 && b0 < 0xE0 ? 2
-                        : b0 >= 0xE0 && b0 < 0xF0 ? 3
-                        : b0 >= 0xF0 && b0 < 0xF5 ? 4
-                                                  : 0;
-  if (n == 0 || n > s.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
-  if (n == 3 && b0 == 0xE0 && static_cast<unsigned char>(s[1]) < 0xA0) return 0;
-  if (n == 4 && b0 == 0xF0 && static_cast<unsigned char>(s[1]) < 0x90) return 0;
-  return n;
+  const platform::Utf8Char c = platform::decodeUtf8(s);
+  return c.kind == platform::Utf8Char::Kind::Character ? c.used : 0;
 }
 
 // A word of the script as a message shows it: in quotes, cut short, and with
@@ -245,23 +236,11 @@ std::string codePoint(char32_t c) {
 std::vector<std::uint8_t> cp866OfText(std::string_view text) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    const int extra = b0 < 0x80                 ? 0
-                      : b0 >= 0xC2 && b0 < 0xE0 ? 1
-                      : b0 >= 0xE0 && b0 < 0xF0 ? 2
-                      : b0 >= 0xF0 && b0 < 0xF5 ? 3
-                                                : -1;
-    if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra))
-      throw LineError{"the text is not valid UTF-8"};
-    char32_t c = extra == 0 ? b0 : b0 & (0x3Fu >> extra);
-    const std::size_t start = i++;
-    for (int k = 0; k < extra; ++k, ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      if ((b & 0xC0) != 0x80) throw LineError{"the text is not valid UTF-8"};
-      c = (c << 6) | (b & 0x3Fu);
-    }
-    static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kShortest[extra]) throw LineError{"the text is not valid UTF-8"};
+    const platform::Utf8Char decoded = platform::decodeUtf8(text.substr(i));
+    if (decoded.kind != platform::Utf8Char::Kind::Character) throw LineError{"the text is not valid UTF-8"};
+    const char32_t c = decoded.character;
+    const std::size_t start = i;
+    i += decoded.used;
     const auto byte = platform::unicodeToCp866(c);
     if (!byte)
       throw LineError{quoted(text.substr(start, i - start)) + " (" + codePoint(c) +

@@ -22,7 +22,10 @@ void runProgram(console::Console& console, ProgramState& state) {
 }
 
 int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer, Language language) {
-  console::Console console(platform);
+  // A recorded game keeps every moment of its machine time, stalls of the
+  // host included, so that it replays tick for tick.
+  console::Console console(platform,
+                           observer ? console::AfterStall::CatchUp : console::AfterStall::SkipAhead);
   ProgramState state;
   state.language = language;
   if (observer) console.keyboard().observe(*observer);

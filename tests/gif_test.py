@@ -6,8 +6,14 @@
 
 docs/game.zqs is played twice, once as it is and once with a screenshot
 after every key: the screenshots leave the run, and so the GIF, unchanged.
-Decoded, the GIF has the exact 16-colour palette; each screenshot is one of
-its frames, in the order taken; the title's flicker makes frames of its
+Decoded, every colour of its palettes and every pixel of every frame is
+one of the 16 EGA colours (the palette holds the colours the movie shows,
+in the order that codes shortest); frame by frame, the pictures and their
+delays are those of the committed docs/game.gif, made with the
+runner's own cut of long waits (a picture that repeats the
+one before counted as part of it), so that a coding that changes one pixel,
+one delay or one moment fails; each screenshot is one of its frames, in the
+order taken; the title's flicker makes frames of its
 own; the delays add up to the length the runner reports and, with no wait
 cut, to the run's time, within the rounding of the moments to hundredths
 (5 ms) and the first picture's frame (the raster presents it at the end of
@@ -42,14 +48,29 @@ def run(replay, script, out, *options):
 
 
 def frames(path):
-    """[(RGB bytes, duration in ms)] and the palette of the first frame."""
+    """[(RGB bytes, duration in ms)] and the colours of every palette, as
+    (r, g, b): the global one and each frame's own."""
     image = Image.open(path)
-    palette = image.getpalette()[:48]
+    colours = set()
     found = []
     for n in range(image.n_frames):
         image.seek(n)
+        palette = image.palette.palette if image.palette else b""
+        colours.update(tuple(palette[i:i + 3]) for i in range(0, len(palette) - 2, 3))
         found.append((image.convert("RGB").tobytes(), image.info["duration"]))
-    return found, palette
+    return found, colours
+
+
+def shown(movie):
+    """The pictures as a player sees them: a frame that repeats the one
+    before only lengthens it."""
+    pictures = []
+    for picture, delay in movie:
+        if pictures and pictures[-1][0] == picture:
+            pictures[-1][1] += delay
+        else:
+            pictures.append([picture, delay])
+    return pictures
 
 
 def fail(message):
@@ -79,10 +100,28 @@ def main():
         if (temp / "plain.gif").read_bytes() != (temp / "shots.gif").read_bytes():
             fail("screenshots changed the run: the two GIFs differ")
 
-        movie, palette = frames(temp / "shots.gif")
-        wanted = [c for rgb in EGA for c in ((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255)]
-        if palette != wanted:
-            fail(f"the palette is not the EGA's: {palette}")
+        movie, colours = frames(temp / "shots.gif")
+        ega = {((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) for rgb in EGA}
+        if not colours <= ega:
+            fail(f"colours in the palettes that are not EGA colours: {sorted(colours - ega)}")
+        for n, (picture, _) in enumerate(movie):
+            outside = {tuple(picture[i:i + 3]) for i in range(0, len(picture), 3)} - ega
+            if outside:
+                fail(f"frame {n} shows colours that are not EGA colours: {sorted(outside)}")
+        # docs/game.gif is made with the runner's own cut of long waits.
+        run(replay, plain, temp / "readme", "--gif", str(temp / "readme.gif"))
+        readme, _ = frames(temp / "readme.gif")
+        committed, _ = frames(ROOT / "docs" / "game.gif")
+        ours, theirs = shown(readme), shown(committed)
+        for n, ((picture, delay), (wanted, wanted_delay)) in enumerate(zip(ours, theirs)):
+            if picture != wanted:
+                at = next(i for i in range(len(picture)) if picture[i] != wanted[i]) // 3
+                fail(f"picture {n} differs from docs/game.gif's at pixel ({at % 640}, {at // 640}) "
+                     "(run tools/pictures/readme_screenshots.sh if the game draws otherwise now)")
+            if delay != wanted_delay:
+                fail(f"picture {n} shows for {delay} ms, in docs/game.gif for {wanted_delay} ms")
+        if len(ours) != len(theirs):
+            fail(f"{len(ours)} pictures, docs/game.gif has {len(theirs)}")
         total = sum(d for _, d in movie)
         if abs(total - length * 1000) > 0.5:
             fail(f"the delays add up to {total} ms, the runner says {length} s")

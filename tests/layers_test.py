@@ -24,11 +24,13 @@ INTERFACE = "platform"
 BELOW = {
     "platform": set(),
     "platform/files": {INTERFACE},
+    # What the backends share.
+    "platform/kit": {INTERFACE},
     "platform/headless": {INTERFACE, "platform/files"},
-    "platform/sdl": {INTERFACE},
-    "platform/term": {INTERFACE},
-    "platform/web": {INTERFACE},
-    "platform/win32": {INTERFACE},
+    "platform/sdl": {INTERFACE, "platform/kit"},
+    "platform/term": {INTERFACE, "platform/kit"},
+    "platform/web": {INTERFACE, "platform/kit"},
+    "platform/win32": {INTERFACE, "platform/kit"},
     "console": {INTERFACE},
     "state": {"console", INTERFACE},
     # A script says which edition it plays: the state's Language, and nothing else of the state.

@@ -260,6 +260,57 @@ TEST(RecordRunTest, TheMachinesMomentsDoNotDependOnAHostThatWakesLate) {
   EXPECT_EQ(machineTimeOn(late), machineTimeOn(exact));
 }
 
+// A host on a virtual clock that freezes once, as a loaded machine or a
+// window being dragged does: from the first look for input at or after
+// `at`, its time is `by` later than the program's waits made it.
+class StallingHost final : public platform::Platform {
+ public:
+  StallingHost(Micros at, Micros by) : at_(at), by_(by) {}
+  platform::HeadlessPlatform inner;
+  std::vector<platform::IndexedFrame> frames;
+
+  Micros now() override { return inner.now() + offset_; }
+  void takeInput(Micros until, platform::InputSink& sink) override {
+    if (offset_ == 0 && inner.now() >= at_) offset_ = by_;
+    inner.takeInput(until == platform::kForever ? until : until - offset_, sink);
+  }
+  void sleepUntil(Micros until) override { inner.sleepUntil(until - offset_); }
+  void present(const platform::IndexedFrame& frame) override { frames.push_back(frame); }
+  void bell() override {}
+  void shutdown() override {}
+
+ private:
+  Micros at_, by_, offset_ = 0;
+};
+
+TEST(RecordRunTest, AGameRecordedOnAHostThatStalledReplaysFrameForFrame) {
+  // Half a second lost on the title screen, whose caption changes every
+  // pass: a game on screen would skip those passes, a recorded one must run
+  // them, or its replay shows frames the game never showed.
+  StallingHost host(1'000'000, 500'000);
+  host.inner.scheduleAt(2'500'000, platform::translateKey(PcKey::Space, {}));
+  host.inner.scheduleAt(4'000'000, platform::translateKey(PcKey::Esc, {}));
+  std::string recording;
+  ScriptRecorder recorder("test", [&](std::string_view text) { recording += text; });
+  ASSERT_EQ(runProgramToItsEnd(host, &recorder), 0);
+
+  std::vector<platform::IndexedFrame> replayed;
+  RunOptions options;
+  options.onPresent = [&](Micros, const platform::IndexedFrame& frame) { replayed.push_back(frame); };
+  std::string again;
+  ScriptRecorder rerecorder("test", [&](std::string_view text) { again += text; });
+  const auto result =
+      runScript(parseScript(recording, "stalled.zqs"), options, [&](console::Console& c, ProgramState& s) {
+        c.keyboard().observe(rerecorder);
+        runProgram(c, s);
+      });
+  EXPECT_EQ(result.end, RunResult::End::ProgramEnded);
+  EXPECT_EQ(again, recording);
+  ASSERT_EQ(replayed.size(), host.frames.size());
+  for (std::size_t i = 0; i < replayed.size(); ++i)
+    ASSERT_TRUE(replayed[i] == host.frames[i]) << "frame " << i;
+}
+
 // ---- The file ----
 
 class RecordFileTest : public ::testing::Test {

@@ -22,7 +22,7 @@ zuh_packages_tools="$zuh_packages_tools gifsicle python3-pil"
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev console-setup-linux \
   tmux xterm fonts-dejavu-core \
-  $zuh_packages_web chromium-driver python3-selenium \
+  $zuh_packages_web chromium-driver python3-selenium firefox-esr webkit2gtk-driver \
   $zuh_packages_windows"
 
 # Installing and packaging: the manual pages and the checks of the installed
@@ -42,6 +42,10 @@ zuh_packages_test="$zuh_packages_test libx11-xcb-dev"
 # The licence headers (reuse lint), and what differs when two builds do not
 # give the same bytes (diffoscope); tools/release/release.sh works from git.
 zuh_packages_test="$zuh_packages_test reuse diffoscope git"
+
+# The page tests' npm packages (tests/e2e/browsers): Debian's Node.js and npm,
+# unless a Node.js with an npm of its own is there (it conflicts with Debian's npm).
+command -v npm >/dev/null 2>&1 || zuh_packages_test="$zuh_packages_test nodejs npm"
 
 zuh_install_missing() {
   local wanted missing=()
@@ -76,4 +80,16 @@ zuh_build() {
   { cmake -S . -B "$dir" -G Ninja "${options[@]}" &&
       cmake --build "$dir" ${jobs:+-j "$jobs"} ${targets[@]:+--target "${targets[@]}"}; } >"$dir.log" 2>&1 ||
     { cat "$dir.log"; echo "zuhquiz: the build failed (the log is in $dir.log)" >&2; return 1; }
+}
+
+# Installs the npm packages of tests/e2e/browsers as its package-lock.json
+# has them, into its node_modules (ignored by git), when they are missing or
+# older than the lock; from npm's cache when it has them.
+zuh_npm_install() {
+  local dir
+  dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/e2e/browsers
+  [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ] && return 0
+  echo "Installing the npm packages of $dir"
+  (cd "$dir" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null) ||
+    { echo "zuhquiz: npm ci in $dir failed" >&2; return 1; }
 }

@@ -47,7 +47,7 @@ void check(int result, GifFileType* gif, const char* what) {
   }
 }
 
-// GIF's LZW: with a code size of n bits (4 for the 16 colours), codes below
+// GIF's LZW: with a code size of n bits (at least 2), codes below
 // 2^n are the colours, 2^n clears the table, the next ends the picture.
 // Written here, not by giflib, so that each frame can be coded in several
 // ways and the shortest kept, and so that the table is cleared only when
@@ -210,27 +210,14 @@ void GifMovie::addFrame(Micros at, const platform::IndexedFrame& frame) {
 }
 
 void GifMovie::emit(long long endCentis) {
-  if (!gif_) {
-    int error = 0;
-    GifFileType* gif = EGifOpen(&encoded_, appendBytes, &error);
-    if (!gif) throw std::runtime_error("the GIF encoder could not start");
-    gif_ = gif;
-    EGifSetGifVersion(gif, true);
-    std::array<GifColorType, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = egaColour(i);
-    ColorMapObject* map = GifMakeMapObject(16, colours.data());
-    const int put = EGifPutScreenDesc(gif, kWidth, kHeight, 4, 0, map);
-    GifFreeMapObject(map);
-    check(put, gif, "begin");
-    // Played in a loop.
-    static constexpr GifByteType kLoop[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "begin");
-    check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif, "begin");
-    check(EGifPutExtensionBlock(gif, 3, kLoop), gif, "begin");
-    check(EGifPutExtensionTrailer(gif), gif, "begin");
-  }
-  GifFileType* gif = gifOf(gif_);
   const long long delay = endCentis - pendingStart_;
+  totalCentis_ += delay;
+  // A picture that a too-short one in between left the same as the one
+  // before only adds its time to it.
+  if (!frames_.empty() && pending_ == shown_) {
+    frames_.back().delay += delay;
+    return;
+  }
 
   // Only the rectangle that changed since the frame before.
   int top = 0, bottom = kHeight - 1, left = 0, right = kWidth - 1;
@@ -239,134 +226,196 @@ void GifMovie::emit(long long endCentis) {
     const auto rowSame = [&](int y) {
       return std::equal(pending_.begin() + row(y), pending_.begin() + row(y + 1), shown_.begin() + row(y));
     };
-    while (top < kHeight && rowSame(top)) ++top;
-    if (top == kHeight) {
-      top = bottom = left = right = 0;  // nothing changed: one pixel, as it is
-    } else {
-      while (rowSame(bottom)) --bottom;
-      const auto columnSame = [&](int x) {
-        for (int y = top; y <= bottom; ++y)
-          if (pending_[row(y) + x] != shown_[row(y) + x]) return false;
-        return true;
-      };
-      while (columnSame(left)) ++left;
-      while (columnSame(right)) --right;
-    }
+    while (rowSame(top)) ++top;  // something changed: pending_ != shown_
+    while (rowSame(bottom)) --bottom;
+    const auto columnSame = [&](int x) {
+      for (int y = top; y <= bottom; ++y)
+        if (pending_[row(y) + x] != shown_[row(y) + x]) return false;
+      return true;
+    };
+    while (columnSame(left)) ++left;
+    while (columnSame(right)) --right;
   }
-  const int width = right - left + 1;
-  opaque_.clear();
-  for (int y = top; y <= bottom; ++y) {
-    const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(std::size_t(y) * kWidth + left);
-    opaque_.insert(opaque_.end(), from, from + width);
-  }
-  // The pixels that stay as they were may also be transparent, in a colour
-  // the changed ones do not use (the one most of the kept pixels have), and
-  // a frame of few colours may bring a smaller palette of its own, which
-  // makes its codes shorter. Each way is coded; the shortest is kept.
-  std::array<bool, kColours> changedUses{}, rectUses{};
+  Frame& frame = frames_.emplace_back();
+  frame.left = left;
+  frame.top = top;
+  frame.width = right - left + 1;
+  frame.height = bottom - top + 1;
+  frame.delay = delay;
+  frame.pixels.reserve(std::size_t(frame.width) * std::size_t(frame.height));
+  frame.kept.reserve(frame.pixels.capacity());
   std::array<std::size_t, kColours> keptHas{};
-  holes_.assign(opaque_.size(), 0);
-  std::size_t i = 0;
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x, ++i) {
+    for (int x = left; x <= right; ++x) {
       const std::size_t at = std::size_t(y) * kWidth + std::size_t(x);
-      const std::size_t colour = opaque_[i] & 15;
-      rectUses[colour] = true;
-      holes_[i] = !shown_.empty() && pending_[at] == shown_[at];
-      if (holes_[i])
+      const std::uint8_t colour = pending_[at] & 15;
+      const bool kept = !shown_.empty() && pending_[at] == shown_[at];
+      if (frame.pixels.empty() || colour != frame.pixels.back()) ++frame.runs;
+      frame.pixels.push_back(colour);
+      frame.kept.push_back(kept);
+      frame.uses |= 1u << colour;
+      if (kept)
         ++keptHas[colour];
       else
-        changedUses[colour] = true;
+        frame.changedUses |= 1u << colour;
     }
-  int transparent = NO_TRANSPARENT_COLOR;
+  // The transparent colour: the one most kept pixels have among those the
+  // changed ones do not use.
   for (int c = 0; c < kColours; ++c)
-    if (!changedUses[std::size_t(c)] && keptHas[std::size_t(c)] > 0 &&
-        (transparent == NO_TRANSPARENT_COLOR || keptHas[std::size_t(c)] > keptHas[std::size_t(transparent)]))
-      transparent = c;
+    if (!(frame.changedUses >> c & 1) && keptHas[std::size_t(c)] > 0 &&
+        (frame.keptMost < 0 || keptHas[std::size_t(c)] > keptHas[std::size_t(frame.keptMost)]))
+      frame.keptMost = c;
+  movieUses_ |= frame.uses;
+  shown_ = pending_;
+}
+
+namespace {
+
+// The code size that indices below `count` need (GIF's least is 2).
+int bitsFor(int count) {
+  int bits = 2;
+  while ((1 << bits) < count) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+// The global palette's order: a frame's codes are as short as the highest
+// index it uses allows, so the colours most frames need come first. A frame
+// with kept pixels may make them all transparent and then needs only the
+// changed pixels' colours and the transparent one. Its cost is guessed from
+// its runs of pixels and its area, times the code size; colours are swapped
+// while the total falls.
+std::vector<int> GifMovie::paletteOrder() const {
+  std::vector<int> order;
+  for (int c = 0; c < kColours; ++c)
+    if (movieUses_ >> c & 1) order.push_back(c);
+  const auto cost = [&](const std::vector<int>& o) {
+    std::array<int, kColours> rank{};
+    for (std::size_t i = 0; i < o.size(); ++i) rank[std::size_t(o[i])] = static_cast<int>(i);
+    std::size_t total = 0;
+    for (const Frame& frame : frames_) {
+      int all = 0, changed = 0;
+      for (int c = 0; c < kColours; ++c) {
+        if (frame.uses >> c & 1) all = std::max(all, rank[std::size_t(c)] + 1);
+        if (frame.changedUses >> c & 1) changed = std::max(changed, rank[std::size_t(c)] + 1);
+      }
+      int bits = bitsFor(all);
+      if (frame.keptMost >= 0)
+        bits = std::min(bits, bitsFor(std::max(changed, rank[std::size_t(frame.keptMost)] + 1)));
+      total += (frame.runs + frame.pixels.size() / 16) * std::size_t(bits);
+    }
+    return total;
+  };
+  std::size_t best = cost(order);
+  for (bool better = true; better;) {
+    better = false;
+    for (std::size_t i = 0; i < order.size(); ++i)
+      for (std::size_t j = i + 1; j < order.size(); ++j) {
+        std::swap(order[i], order[j]);
+        const std::size_t c = cost(order);
+        if (c < best)
+          best = c, better = true;
+        else
+          std::swap(order[i], order[j]);
+      }
+  }
+  return order;
+}
+
+void GifMovie::write() {
+  int error = 0;
+  GifFileType* gif = EGifOpen(&encoded_, appendBytes, &error);
+  if (!gif) throw std::runtime_error("the GIF encoder could not start");
+  gif_ = gif;
+  EGifSetGifVersion(gif, true);
+  // The global palette: the colours the movie shows, padded with black to a
+  // power of two.
+  const std::vector<int> order = paletteOrder();
+  std::array<int, kColours> globalIndex{};
+  std::vector<GifColorType> colours;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    globalIndex[std::size_t(order[i])] = static_cast<int>(i);
+    colours.push_back(egaColour(std::size_t(order[i])));
+  }
+  const int slots = 1 << bitsFor(static_cast<int>(colours.size()));
+  colours.resize(std::size_t(slots), egaColour(0));
+  ColorMapObject* map = GifMakeMapObject(slots, colours.data());
+  if (!map) throw std::runtime_error("the GIF encoder is out of memory");
+  const int put = EGifPutScreenDesc(gif, kWidth, kHeight, bitsFor(slots), 0, map);
+  GifFreeMapObject(map);
+  check(put, gif, "begin");
+  // Played in a loop.
+  static constexpr GifByteType kLoop[] = {1, 0, 0};
+  check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "begin");
+  check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif, "begin");
+  check(EGifPutExtensionBlock(gif, 3, kLoop), gif, "begin");
+  check(EGifPutExtensionTrailer(gif), gif, "begin");
 
   auto& lzw = *lzw_;
-  std::size_t best = SIZE_MAX;
-  int bestTransparent = NO_TRANSPARENT_COLOR;
-  std::vector<int> bestPalette;  // EGA colours of the frame's own palette; empty: the global one
-  const auto consider = [&](int withTransparent, const std::array<bool, kColours>& palette) {
-    // The frame's own palette: the colours it needs, in order, when fewer than 16 do.
-    std::array<int, kColours> index{};
-    std::vector<int> colours;
-    for (int c = 0; c < kColours; ++c)
-      if (palette[std::size_t(c)])
-        index[std::size_t(c)] = static_cast<int>(colours.size()), colours.push_back(c);
-    int bits = 1;
-    while ((1 << bits) < static_cast<int>(colours.size())) ++bits;
-    const bool own = bits < kColourBits;
-    if (!own) std::iota(index.begin(), index.end(), 0), colours.clear();
-    mapped_.resize(opaque_.size());
-    mayBe_.assign(opaque_.size(), 0);
-    for (std::size_t j = 0; j < opaque_.size(); ++j) {
-      const int colour = opaque_[j] & 15;
-      const bool kept = withTransparent != NO_TRANSPARENT_COLOR && holes_[j];
-      if (kept && !palette[std::size_t(colour)]) {
-        mapped_[j] =
-            static_cast<std::uint8_t>(index[std::size_t(withTransparent)]);  // only transparent can show it
-      } else {
-        mapped_[j] = static_cast<std::uint8_t>(index[std::size_t(colour)]);
-        mayBe_[j] = kept;
+  for (const Frame& frame : frames_) {
+    // Each way to code the frame is tried and the shortest kept: as it is;
+    // with the kept pixels transparent (in the colour most of them have),
+    // each free to be its own colour instead where the code size allows, or
+    // all of them transparent.
+    std::size_t best = SIZE_MAX;
+    int bestTransparent = NO_TRANSPARENT_COLOR, bestBits = 0;
+    // `transparent`: an index, or NO_TRANSPARENT_COLOR.
+    const auto consider = [&](int transparent, bool allTransparent = false) {
+      int count = transparent + 1;
+      for (int c = 0; c < kColours; ++c)
+        if ((transparent == NO_TRANSPARENT_COLOR ? frame.uses : frame.changedUses) >> c & 1)
+          count = std::max(count, globalIndex[std::size_t(c)] + 1);
+      const int bits = bitsFor(count);
+      mapped_.resize(frame.pixels.size());
+      mayBe_.assign(frame.pixels.size(), 0);
+      for (std::size_t j = 0; j < frame.pixels.size(); ++j) {
+        const int index = globalIndex[frame.pixels[j]];
+        const bool kept = transparent != NO_TRANSPARENT_COLOR && frame.kept[j];
+        if (kept && (allTransparent || index >= 1 << bits)) {
+          mapped_[j] = static_cast<std::uint8_t>(transparent);  // only transparent can show it
+        } else {
+          mapped_[j] = static_cast<std::uint8_t>(index);
+          mayBe_[j] = kept;
+        }
       }
+      lzw.encode(bits, mapped_, shorter_, mayBe_, transparent == NO_TRANSPARENT_COLOR ? -1 : transparent);
+      if (shorter_.size() >= best) return;
+      best = shorter_.size();
+      codes_.swap(shorter_);
+      bestTransparent = transparent;
+      bestBits = bits;
+    };
+    consider(NO_TRANSPARENT_COLOR);
+    if (frame.keptMost >= 0) {
+      const int most = globalIndex[std::size_t(frame.keptMost)];
+      consider(most);
+      consider(most, true);
     }
-    const int t = withTransparent == NO_TRANSPARENT_COLOR ? -1 : index[std::size_t(withTransparent)];
-    lzw.encode(own ? std::max(2, bits) : kColourBits, mapped_, shorter_, mayBe_, t);
-    const std::size_t size = shorter_.size() + (own ? 3u << bits : 0u);
-    if (size >= best) return;
-    best = size;
-    codes_.swap(shorter_);
-    bestTransparent = t < 0 ? NO_TRANSPARENT_COLOR : t;
-    bestPalette = colours;
-  };
-  std::array<bool, kColours> all{};
-  all.fill(true);
-  consider(NO_TRANSPARENT_COLOR, all);
-  // The first frame keeps the global palette: a reader that shows only it
-  // still finds the exact 16 colours.
-  if (!shown_.empty()) consider(NO_TRANSPARENT_COLOR, rectUses);
-  if (transparent != NO_TRANSPARENT_COLOR) {
-    consider(transparent, all);
-    std::array<bool, kColours> needed = changedUses;
-    needed[std::size_t(transparent)] = true;
-    consider(transparent, needed);
-  }
-  transparent = bestTransparent;
 
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = static_cast<int>(delay);
-  control.TransparentColor = transparent;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), gif, "write a frame");
-  ColorMapObject* own = nullptr;
-  if (!bestPalette.empty()) {
-    std::size_t size = 2;
-    while (size < bestPalette.size()) size *= 2;
-    std::vector<GifColorType> colours(size);
-    for (std::size_t c = 0; c < bestPalette.size(); ++c) colours[c] = egaColour(std::size_t(bestPalette[c]));
-    own = GifMakeMapObject(static_cast<int>(size), colours.data());
-    if (!own) throw std::runtime_error("the GIF encoder is out of memory");
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = static_cast<int>(frame.delay);
+    control.TransparentColor = bestTransparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), gif, "write a frame");
+    check(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr), gif,
+          "write a frame");
+    // giflib has just written the code size of the global palette, the last
+    // byte so far; this frame's codes may be narrower.
+    encoded_.back() = static_cast<std::uint8_t>(bestBits);
+    for (std::size_t at = 0; at < codes_.size(); at += std::size_t(codes_[at]) + 1)
+      check(EGifPutCodeNext(gif, codes_.data() + at), gif, "write a frame");
+    check(EGifPutCodeNext(gif, nullptr), gif, "write a frame");
   }
-  const int put = EGifPutImageDesc(gif, left, top, width, bottom - top + 1, false, own);
-  GifFreeMapObject(own);
-  check(put, gif, "write a frame");
-  // giflib has written the code size (from the palette's size); the codes follow.
-  for (std::size_t at = 0; at < codes_.size(); at += std::size_t(codes_[at]) + 1)
-    check(EGifPutCodeNext(gif, codes_.data() + at), gif, "write a frame");
-  check(EGifPutCodeNext(gif, nullptr), gif, "write a frame");
-  shown_ = pending_;
-  totalCentis_ += delay;
-  ++framesWritten_;
 }
 
 void GifMovie::finish(Micros at, const std::filesystem::path& path) {
   if (!started_) throw std::runtime_error("the run presented no picture");
   const long long end = centis(movieTime(at));
   emit(std::max(end, pendingStart_ + kShortestDelay));
+  write();
   int error = 0;
   const int closed = EGifCloseFile(gifOf(gif_), &error);
   gif_ = nullptr;

@@ -36,7 +36,7 @@ class GifMovie {
   // The run ended at `at`; writes the file (whole or not at all).
   void finish(Micros at, const std::filesystem::path& path);
 
-  int frames() const { return framesWritten_; }
+  int frames() const { return static_cast<int>(frames_.size()); }
   Micros length() const { return static_cast<Micros>(totalCentis_) * 10'000; }  // the sum of the delays
   Micros cut() const { return cut_; }                                           // time the cut waits left out
   int merged() const { return merged_; }  // pictures shown too briefly, which gave their time to the next
@@ -44,6 +44,8 @@ class GifMovie {
  private:
   Micros movieTime(Micros at);
   void emit(long long endCentis);
+  std::vector<int> paletteOrder() const;
+  void write();
 
   Micros maxWait_;
   bool started_ = false;
@@ -52,16 +54,28 @@ class GifMovie {
   Micros cut_ = 0;
   std::vector<std::uint8_t> pending_;  // the picture waiting for its delay
   long long pendingStart_ = 0;         // in hundredths on the movie's time line
-  std::vector<std::uint8_t> shown_;    // the last picture written
-  std::vector<std::uint8_t> encoded_;  // the GIF so far
+  std::vector<std::uint8_t> shown_;    // the last picture of frames_
+  // The frames are coded once the run has ended and the colours it shows
+  // are known: each is its changed rectangle, with the pixels in it that
+  // stay as they were marked.
+  struct Frame {
+    int left = 0, top = 0, width = 0, height = 0;
+    long long delay = 0;  // hundredths
+    std::vector<std::uint8_t> pixels, kept;
+    unsigned uses = 0, changedUses = 0;  // a bit for each EGA colour
+    int keptMost = -1;                   // the colour most kept pixels have that no changed one has
+    std::size_t runs = 0;                // of one colour, row after row
+  };
+  std::vector<Frame> frames_;
+  unsigned movieUses_ = 0;             // a bit for each EGA colour shown
+  std::vector<std::uint8_t> encoded_;  // the GIF
   long long totalCentis_ = 0;
-  int framesWritten_ = 0;
   int merged_ = 0;
   void* gif_ = nullptr;
-  // Scratch of emit(): a frame's rectangle as it is and with the kept pixels
-  // transparent, and the codes of each.
+  // Scratch of write(): a frame's indices in the palette it is coded with,
+  // which pixels may be transparent, and the shortest codes so far.
   std::unique_ptr<LzwEncoder> lzw_;
-  std::vector<std::uint8_t> opaque_, holes_, mapped_, mayBe_, codes_, shorter_;
+  std::vector<std::uint8_t> mapped_, mayBe_, codes_, shorter_;
 };
 
 }  // namespace zuh::replay

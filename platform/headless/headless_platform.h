@@ -6,12 +6,22 @@
 // key events from a script. Tests and the replay runner drive the real game
 // with it, exactly and instantly.
 //
-//  [X] Virtual clock: sleeping and waiting move it forward at once.
-//  [X] Input in batches: each time the program looks for input, the next
-//      batch arrives; or events at given virtual times; or a wake-up at a
-//      given time with nothing to deliver, for a script to act then.
-//  [X] The last presented frame and the moments of the bells, for checking.
-//  [ ] No sound, no window.
+// What it does of what a backend can (the same list in every backend):
+//  [X] Picture: the last presented frame, kept for checking; nothing shown.
+//  [ ] Changed rows only: each frame is kept whole.
+//  [X] PC keys: key events from a script: in batches, each time the program
+//      looks for input; or at given virtual times; or a wake-up at a given
+//      time with nothing to deliver, for a script to act then.
+//  [X] Layout's characters: as the script's events carry them.
+//  [X] Pause and Ctrl+Break: as the script's events carry them.
+//  [X] Lone modifiers: as the script's events carry them.
+//  [X] Bell: the moments of the bells, for checking; no sound.
+//  [X] Ending: a script's Quit event; the run ends when the program waits
+//      for input the script no longer has.
+//  [ ] Waits woken by input: the clock is virtual: sleeping and waiting
+//      move it forward at once, and it allows no lead.
+//  [ ] Icon: no window.
+//  [ ] Mouse, clipboard, gamepad.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -22,6 +22,10 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#include "platform/kit/bell_tone.h"
+#include "platform/kit/changed_rows.h"
+#include "platform/kit/input_lead.h"
+#include "platform/kit/picture_box.h"
 #ifdef ZUH_HAVE_XLIB
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_wait.h"
@@ -29,149 +33,6 @@
 
 namespace zuh::platform {
 namespace {
-
-struct ScancodeMapping {
-  SDL_Scancode sdl;
-  PcKey pc;
-};
-
-constexpr ScancodeMapping kScancodes[] = {
-    {SDL_SCANCODE_ESCAPE, PcKey::Esc},
-    {SDL_SCANCODE_1, PcKey::Digit1},
-    {SDL_SCANCODE_2, PcKey::Digit2},
-    {SDL_SCANCODE_3, PcKey::Digit3},
-    {SDL_SCANCODE_4, PcKey::Digit4},
-    {SDL_SCANCODE_5, PcKey::Digit5},
-    {SDL_SCANCODE_6, PcKey::Digit6},
-    {SDL_SCANCODE_7, PcKey::Digit7},
-    {SDL_SCANCODE_8, PcKey::Digit8},
-    {SDL_SCANCODE_9, PcKey::Digit9},
-    {SDL_SCANCODE_0, PcKey::Digit0},
-    {SDL_SCANCODE_MINUS, PcKey::Minus},
-    {SDL_SCANCODE_EQUALS, PcKey::Equals},
-    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
-    {SDL_SCANCODE_TAB, PcKey::Tab},
-    {SDL_SCANCODE_Q, PcKey::Q},
-    {SDL_SCANCODE_W, PcKey::W},
-    {SDL_SCANCODE_E, PcKey::E},
-    {SDL_SCANCODE_R, PcKey::R},
-    {SDL_SCANCODE_T, PcKey::T},
-    {SDL_SCANCODE_Y, PcKey::Y},
-    {SDL_SCANCODE_U, PcKey::U},
-    {SDL_SCANCODE_I, PcKey::I},
-    {SDL_SCANCODE_O, PcKey::O},
-    {SDL_SCANCODE_P, PcKey::P},
-    {SDL_SCANCODE_LEFTBRACKET, PcKey::LeftBracket},
-    {SDL_SCANCODE_RIGHTBRACKET, PcKey::RightBracket},
-    {SDL_SCANCODE_RETURN, PcKey::Enter},
-    {SDL_SCANCODE_LCTRL, PcKey::LeftCtrl},
-    {SDL_SCANCODE_A, PcKey::A},
-    {SDL_SCANCODE_S, PcKey::S},
-    {SDL_SCANCODE_D, PcKey::D},
-    {SDL_SCANCODE_F, PcKey::F},
-    {SDL_SCANCODE_G, PcKey::G},
-    {SDL_SCANCODE_H, PcKey::H},
-    {SDL_SCANCODE_J, PcKey::J},
-    {SDL_SCANCODE_K, PcKey::K},
-    {SDL_SCANCODE_L, PcKey::L},
-    {SDL_SCANCODE_SEMICOLON, PcKey::Semicolon},
-    {SDL_SCANCODE_APOSTROPHE, PcKey::Apostrophe},
-    {SDL_SCANCODE_GRAVE, PcKey::Grave},
-    {SDL_SCANCODE_LSHIFT, PcKey::LeftShift},
-    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash},
-    {SDL_SCANCODE_NONUSBACKSLASH, PcKey::Backslash},
-    {SDL_SCANCODE_Z, PcKey::Z},
-    {SDL_SCANCODE_X, PcKey::X},
-    {SDL_SCANCODE_C, PcKey::C},
-    {SDL_SCANCODE_V, PcKey::V},
-    {SDL_SCANCODE_B, PcKey::B},
-    {SDL_SCANCODE_N, PcKey::N},
-    {SDL_SCANCODE_M, PcKey::M},
-    {SDL_SCANCODE_COMMA, PcKey::Comma},
-    {SDL_SCANCODE_PERIOD, PcKey::Period},
-    {SDL_SCANCODE_SLASH, PcKey::Slash},
-    {SDL_SCANCODE_RSHIFT, PcKey::RightShift},
-    {SDL_SCANCODE_KP_MULTIPLY, PcKey::KeypadMultiply},
-    {SDL_SCANCODE_LALT, PcKey::LeftAlt},
-    {SDL_SCANCODE_SPACE, PcKey::Space},
-    {SDL_SCANCODE_CAPSLOCK, PcKey::CapsLock},
-    {SDL_SCANCODE_F1, PcKey::F1},
-    {SDL_SCANCODE_F2, PcKey::F2},
-    {SDL_SCANCODE_F3, PcKey::F3},
-    {SDL_SCANCODE_F4, PcKey::F4},
-    {SDL_SCANCODE_F5, PcKey::F5},
-    {SDL_SCANCODE_F6, PcKey::F6},
-    {SDL_SCANCODE_F7, PcKey::F7},
-    {SDL_SCANCODE_F8, PcKey::F8},
-    {SDL_SCANCODE_F9, PcKey::F9},
-    {SDL_SCANCODE_F10, PcKey::F10},
-    {SDL_SCANCODE_NUMLOCKCLEAR, PcKey::NumLock},
-    {SDL_SCANCODE_SCROLLLOCK, PcKey::ScrollLock},
-    {SDL_SCANCODE_KP_7, PcKey::Keypad7},
-    {SDL_SCANCODE_KP_8, PcKey::Keypad8},
-    {SDL_SCANCODE_KP_9, PcKey::Keypad9},
-    {SDL_SCANCODE_KP_MINUS, PcKey::KeypadMinus},
-    {SDL_SCANCODE_KP_4, PcKey::Keypad4},
-    {SDL_SCANCODE_KP_5, PcKey::Keypad5},
-    {SDL_SCANCODE_KP_6, PcKey::Keypad6},
-    {SDL_SCANCODE_KP_PLUS, PcKey::KeypadPlus},
-    {SDL_SCANCODE_KP_1, PcKey::Keypad1},
-    {SDL_SCANCODE_KP_2, PcKey::Keypad2},
-    {SDL_SCANCODE_KP_3, PcKey::Keypad3},
-    {SDL_SCANCODE_KP_0, PcKey::Keypad0},
-    {SDL_SCANCODE_KP_PERIOD, PcKey::KeypadPeriod},
-    {SDL_SCANCODE_F11, PcKey::F11},
-    {SDL_SCANCODE_F12, PcKey::F12},
-    {SDL_SCANCODE_KP_ENTER, PcKey::KeypadEnter},
-    {SDL_SCANCODE_RCTRL, PcKey::RightCtrl},
-    {SDL_SCANCODE_KP_DIVIDE, PcKey::KeypadDivide},
-    {SDL_SCANCODE_PRINTSCREEN, PcKey::PrintScreen},
-    {SDL_SCANCODE_SYSREQ, PcKey::PrintScreen},
-    {SDL_SCANCODE_RALT, PcKey::RightAlt},
-    {SDL_SCANCODE_PAUSE, PcKey::Pause},
-    {SDL_SCANCODE_HOME, PcKey::Home},
-    {SDL_SCANCODE_UP, PcKey::Up},
-    {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
-    {SDL_SCANCODE_LEFT, PcKey::Left},
-    {SDL_SCANCODE_RIGHT, PcKey::Right},
-    {SDL_SCANCODE_END, PcKey::End},
-    {SDL_SCANCODE_DOWN, PcKey::Down},
-    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
-    {SDL_SCANCODE_INSERT, PcKey::Insert},
-    {SDL_SCANCODE_DELETE, PcKey::Delete},
-};
-
-std::optional<PcKey> pcKeyOf(SDL_Scancode s) {
-  for (const auto& m : kScancodes)
-    if (m.sdl == s) return m.pc;
-  return std::nullopt;
-}
-
-Modifiers modifiersOf(Uint16 mod) {
-  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CAPS) != 0,
-          (mod & KMOD_NUM) != 0};
-}
-
-std::vector<std::uint8_t> cp866FromUtf8(const char* text) {
-  std::vector<std::uint8_t> out;
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  while (*s) {
-    char32_t c = *s;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    c &= extra ? (0x3Fu >> extra) : 0x7Fu;
-    ++s;
-    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) c = (c << 6) | (*s & 0x3Fu);
-    if (auto b = unicodeToCp866(c)) out.push_back(*b);
-  }
-  return out;
-}
-
-// The picture's place in the window: the largest 4:3 rectangle, centred.
-SDL_Rect pictureRect(int w, int h) {
-  int pw = w, ph = w * 3 / 4;
-  if (ph > h) ph = h, pw = h * 4 / 3;
-  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
-}
 
 // Window managers take the icon from the window at once; SDL keeps no
 // reference to the surface. A window without one is no failure.
@@ -183,8 +44,6 @@ void setWindowIcon(SDL_Window* window, const WindowIcon& icon) {
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
 }
-
-constexpr int kBellRate = 22050;
 
 // Keeps what the libraries under SDL print (ALSA's lines about a missing
 // sound card, Wayland's about its runtime directory) off the player's
@@ -245,11 +104,6 @@ std::string noDisplayReason() {
   return "no window can be opened at" + where;
 }
 
-bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
-  const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-  return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
-}
-
 }  // namespace
 
 struct SdlPlatform::Sdl {
@@ -279,7 +133,7 @@ struct SdlPlatform::Sdl {
 void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s) return;
-  const SDL_Rect pic = pictureRect(s->w, s->h);
+  const PictureBox pic = fourByThreeBox(s->w, s->h);
   if (s != surface || s->w != surfaceW || s->h != surfaceH) {
     surface = s, surfaceW = s->w, surfaceH = s->h;
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -303,7 +157,7 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
         out[y * argb->pitch / 4 + x] =
             0xFF000000u | kEgaPalette[shown[static_cast<std::size_t>(y * kScreenWidth + x)] & 15];
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    SDL_Rect dst = pic;
+    SDL_Rect dst{pic.x, pic.y, pic.w, pic.h};
     SDL_BlitScaled(argb, nullptr, s, &dst);
     SDL_FreeSurface(argb);
     SDL_UpdateWindowSurface(window);
@@ -345,59 +199,16 @@ void SdlPlatform::Sdl::show(int firstRow, int endRow, bool whole) {
 
 namespace {
 
-// The signals that end the game like closing its window: SIGHUP is the
-// terminal that started it closing. A signal that was ignored when the game
-// started (nohup's SIGHUP, a background job's SIGINT and SIGQUIT) stays
-// ignored.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Set from the signal handler and read by the waits; the pipe wakes a wait
-// on the X connection, which SDL's own pending quit would not.
-volatile std::sig_atomic_t gEndAsked = 0;
-int gEndWake[2] = {-1, -1};
-
-void askForTheEnd(int) {
-  const int saved = errno;
-  gEndAsked = 1;
-  if (gEndWake[1] >= 0) {
-    const ssize_t written = ::write(gEndWake[1], "", 1);
-    static_cast<void>(written);  // a full pipe has woken the wait already
-  }
-  errno = saved;
-}
-
-bool endAsked() { return gEndAsked != 0; }
-
-void forgetEndAsked() {
-  gEndAsked = 0;
-  char drained[16];
-  while (gEndWake[0] >= 0 && ::read(gEndWake[0], drained, sizeof drained) > 0) {
-  }
-}
-
 // The longest a wait goes without looking for a signal's end, where nothing
 // else would wake it for one.
 constexpr int kEndCheckMs = 100;
 
 }  // namespace
 
-void SdlPlatform::takeEndingSignals() {
-  if (gEndWake[0] < 0 && pipe2(gEndWake, O_CLOEXEC | O_NONBLOCK) != 0) gEndWake[0] = gEndWake[1] = -1;
-  forgetEndAsked();  // one that came after an earlier window had closed
-  struct sigaction action {};
-  action.sa_handler = askForTheEnd;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sigaction(kEndingSignals[i], nullptr, &previousSignals_[i]);
-    signalTaken_[i] = previousSignals_[i].sa_handler != SIG_IGN;
-    if (signalTaken_[i]) sigaction(kEndingSignals[i], &action, nullptr);
-  }
-}
+bool SdlPlatform::endAsked() const { return signals_ && signals_->pending(); }
 
-void SdlPlatform::giveBackEndingSignals() {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (signalTaken_[i]) sigaction(kEndingSignals[i], &previousSignals_[i], nullptr);
-  signalTaken_ = {};
+void SdlPlatform::forgetEndAsked() {
+  if (signals_) signals_->take();
 }
 
 SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::make_unique<Sdl>()) {
@@ -415,7 +226,7 @@ SdlPlatform::SdlPlatform(const std::string& title, WindowIcon icon) : sdl_(std::
   // Before the window shows: a signal sent as soon as it can be seen must
   // find the game ready to end cleanly. SDL's own handlers are replaced: its
   // quit is only noticed when something else wakes the wait.
-  takeEndingSignals();
+  signals_.emplace(kEndingSignals);
   try {
     openWindow(title, icon);
   } catch (...) {
@@ -463,7 +274,7 @@ SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
   if (!sdl_) return;
-  giveBackEndingSignals();
+  signals_.reset();
   if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   SDL_Quit();
@@ -501,7 +312,7 @@ bool SdlPlatform::sleepUntilInput(Micros until) {
     // a millisecond behind.
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
     if (Display* x = sdl_->x11) {
-      const XWoken woken = waitOnX(x, gEndWake[0], ms);
+      const XWoken woken = waitOnX(x, signals_->fd(), ms);
       if (woken == XWoken::Timeout) return false;
       if (woken == XWoken::Display && holdQueued()) return true;
       continue;
@@ -517,22 +328,14 @@ bool SdlPlatform::sleepUntilInput(Micros until) {
   }
 }
 
-// Enough for the longest answer to a key (a screen drawn, and drawn again
-// to see that it settled) and short enough that a pause started meanwhile
-// is not noticeably longer.
-Micros SdlPlatform::inputLead() const { return 250'000; }
+Micros SdlPlatform::inputLead() const { return kInputLead; }
 
 void SdlPlatform::present(const IndexedFrame& frame) {
   if (!sdl_) return;
-  int first = 0;
-  while (first < kScreenHeight && sameRow(frame, sdl_->shown, first)) ++first;
-  if (first == kScreenHeight) return;
-  int end = kScreenHeight;
-  while (sameRow(frame, sdl_->shown, end - 1)) --end;
-  const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
-  const std::size_t to = static_cast<std::size_t>(end) * kScreenWidth;
-  std::memcpy(sdl_->shown.data() + from, frame.data() + from, to - from);
-  sdl_->show(first, end, false);
+  const RowBand band = changedRows(frame, sdl_->shown);
+  if (band.empty()) return;
+  copyRows(frame, band, sdl_->shown);
+  sdl_->show(band.first, band.end, false);
 }
 
 void SdlPlatform::redraw() { sdl_->show(0, kScreenHeight, true); }
@@ -544,7 +347,7 @@ void SdlPlatform::bell() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
-      want.freq = kBellRate;
+      want.freq = kBellSampleRate;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 1024;
@@ -561,77 +364,36 @@ void SdlPlatform::bell() {
     }
   }
   if (!sdl_->audio || SDL_GetQueuedAudioSize(sdl_->audio) > 0) return;
-  // 800 Hz for a quarter of a second, a square wave like the PC speaker's.
-  std::vector<Sint16> samples(kBellRate / 4);
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = ((i * 800 * 2 / kBellRate) % 2) ? 6000 : -6000;
+  const std::vector<std::int16_t> samples = bellSamples();
   SDL_QueueAudio(sdl_->audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
-}
-
-void SdlPlatform::flushPendingKey(InputSink& sink) {
-  if (!pendingKey_) return;
-  sink.onKeyEvent(translateKey(*pendingKey_, pendingMods_));
-  pendingKey_.reset();
 }
 
 bool SdlPlatform::handle(const void* raw, InputSink& sink) {
   const auto& e = *static_cast<const SDL_Event*>(raw);
+  std::vector<KeyEvent> events;
   switch (e.type) {
     case SDL_QUIT:
-      flushPendingKey(sink);
-      sink.onKeyEvent({KeyEvent::Kind::Quit, 0, 0});
-      return true;
+      keys_.flush(events);
+      events.push_back({KeyEvent::Kind::Quit, 0, 0});
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         redraw();
-      return false;
+      break;
     case SDL_KEYDOWN: {
-      flushPendingKey(sink);
-      const auto key = pcKeyOf(e.key.keysym.scancode);
-      const Modifiers mods = modifiersOf(e.key.keysym.mod);
-      // The host may still make text of a key pressed with Ctrl or Alt
-      // (Ctrl+1 as "1", Alt+A as "a"); the press made here is the whole key.
-      swallowText_ = key && (mods.ctrl || mods.alt);
-      if (!key) return false;
-      if (mods.alt && (*key == PcKey::Enter || *key == PcKey::KeypadEnter) && !e.key.repeat) {
+      const auto key = keys_.keyDown(e.key.keysym.scancode, e.key.keysym.mod, events);
+      if (key && (*key == PcKey::Enter || *key == PcKey::KeypadEnter) && (e.key.keysym.mod & KMOD_ALT) &&
+          !e.key.repeat) {
         const bool full = SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
-      const KeyEvent plain = translateKey(*key, mods);
-      // A character key's byte comes from the layout, in the text event that follows.
-      const bool typesText = plain.kind == KeyEvent::Kind::Press && plain.character >= 32 &&
-                             plain.character < 127 && !mods.ctrl && !mods.alt;
-      if (typesText) {
-        pendingKey_ = *key;
-        pendingMods_ = mods;
-        return false;
-      }
-      sink.onKeyEvent(plain);
-      return true;
+      break;
     }
-    case SDL_TEXTINPUT: {
-      if (swallowText_ || (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL))) {
-        swallowText_ = false;
-        return false;
-      }
-      bool any = false;
-      for (std::uint8_t b : cp866FromUtf8(e.text.text)) {
-        if (pendingKey_) {
-          sink.onKeyEvent(translateKey(*pendingKey_, pendingMods_, b));
-          pendingKey_.reset();
-        } else {
-          // Text with no key behind it (an input method, a tool typing).
-          const auto stroke = keyForCharacter(b);
-          sink.onKeyEvent(
-              {KeyEvent::Kind::Press, b,
-               stroke ? static_cast<std::uint8_t>(static_cast<int>(stroke->key) & 0xFF) : std::uint8_t{0}});
-        }
-        any = true;
-      }
-      return any;
-    }
-    default: return false;
+    case SDL_TEXTINPUT: keys_.text(e.text.text, static_cast<std::uint16_t>(SDL_GetModState()), events); break;
+    default: break;
   }
+  for (const KeyEvent& k : events) sink.onKeyEvent(k);
+  return !events.empty();
 }
 
 bool SdlPlatform::handleQueued(InputSink& sink) {
@@ -643,10 +405,10 @@ bool SdlPlatform::handleQueued(InputSink& sink) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) delivered |= handle(&e, sink);
   // A key whose text did not come with it is typed as on the US layout.
-  if (pendingKey_) {
-    flushPendingKey(sink);
-    delivered = true;
-  }
+  std::vector<KeyEvent> untyped;
+  keys_.flush(untyped);
+  for (const KeyEvent& k : untyped) sink.onKeyEvent(k);
+  delivered |= !untyped.empty();
   if (endAsked()) {
     forgetEndAsked();
     sink.onKeyEvent({KeyEvent::Kind::Quit, 0, 0});
@@ -663,7 +425,7 @@ void SdlPlatform::takeInput(Micros until, InputSink& sink) {
     if (left <= 0) return;
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
     if (Display* x = sdl_->x11) {
-      waitOnX(x, gEndWake[0], ms);
+      waitOnX(x, signals_->fd(), ms);
     } else if (SDL_Event e; SDL_WaitEventTimeout(&e, std::min(ms, kEndCheckMs))) {
       delivered = handle(&e, sink);
     }

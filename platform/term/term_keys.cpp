@@ -7,6 +7,7 @@
 
 #include "platform/cp866.h"
 #include "platform/pc_keyboard.h"
+#include "platform/utf8.h"
 
 namespace zuh::platform {
 namespace {
@@ -114,15 +115,6 @@ std::optional<PcKey> tildeKey(int n) {
   }
 }
 
-// Bytes of one UTF-8 character from its lead byte; 0 for a byte that cannot lead.
-std::size_t utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // The character at the start of `s`: its code-page-866 byte (none when the
 // code page lacks it or the bytes are not UTF-8), or "need more bytes".
 struct Decoded {
@@ -130,23 +122,12 @@ struct Decoded {
   std::optional<std::uint8_t> byte;
 };
 Decoded decodeCharacter(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  const std::size_t n = utf8Length(lead);
-  if (n == 0) return {1, std::nullopt};
-  if (n == 1) return {1, lead};
-  char32_t c = lead & (0x7Fu >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i >= s.size()) return {0, std::nullopt};
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return {i, std::nullopt};  // broken: skip what was read
-    c = (c << 6) | (b & 0x3Fu);
-  }
-  // An overlong form or a surrogate is no character: it would let bytes
-  // that do not spell a letter type one.
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {n, std::nullopt};
-  const auto byte = unicodeToCp866(c);
-  return {n, byte && *byte >= 0x80 ? byte : std::nullopt};
+  const Utf8Char c = decodeUtf8(s);
+  if (c.kind == Utf8Char::Kind::Incomplete) return {0, std::nullopt};
+  if (c.kind == Utf8Char::Kind::Invalid) return {c.used, std::nullopt};
+  if (c.character < 0x80) return {1, static_cast<std::uint8_t>(c.character)};
+  const auto byte = unicodeToCp866(c.character);
+  return {c.used, byte && *byte >= 0x80 ? byte : std::nullopt};
 }
 
 }  // namespace

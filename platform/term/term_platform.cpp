@@ -20,6 +20,7 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#include "platform/kit/input_lead.h"
 #include "platform/utf8.h"
 
 namespace zuh::platform {
@@ -35,15 +36,13 @@ constexpr std::string_view kLeave = "\x1B[0m\x1B[?2004l\x1B[?7h\x1B[?25h\x1B[?10
 // After kLeave, where the terminal keeps no screen to go back to.
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
 
-// What a signal handler needs to give the terminal back or to wake the input
-// wait. Signal handlers can reach nothing else, so this one record is shared
-// by the (single) terminal that is active.
+// What the crash handler needs to give the terminal back. Signal handlers
+// can reach nothing else, so this one record is shared by the (single)
+// terminal that is active.
 struct SignalState {
   int tty = -1;
   int outFd = -1;
   termios saved{};
-  int wakeRead = -1;
-  int wakeWrite = -1;
   bool clearAtEnd = false;
 };
 SignalState gSignals;
@@ -52,16 +51,6 @@ SignalState gSignals;
 // resize, and job control's stop and continue.
 constexpr int kWakeSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-// Wakes the input wait; the signal is handled there, outside the handler.
-void onWakeSignal(int number) {
-  const int saved = errno;
-  const auto byte = static_cast<unsigned char>(number);
-  if (gSignals.wakeWrite >= 0) {
-    [[maybe_unused]] const auto written = ::write(gSignals.wakeWrite, &byte, 1);
-  }
-  errno = saved;
-}
 
 // Gives the terminal back, then lets the signal do what it would have done.
 void onCrashSignal(int number) {
@@ -203,18 +192,11 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
   termios saved{};
   if (tcgetattr(in_, &saved) != 0)
     throw std::runtime_error(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
-  gSignals = {in_, out_, saved, pipeFds[0], pipeFds[1], options.clearAtEnd};
+  // The wait handles them, outside the handler.
+  signals_.emplace(kWakeSignals, SA_RESTART);
+  gSignals = {in_, out_, saved, options.clearAtEnd};
 
-  static_assert(std::size(kWakeSignals) == std::tuple_size_v<decltype(previousWake_)>);
   static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
-  struct sigaction wake {};
-  wake.sa_handler = onWakeSignal;
-  wake.sa_flags = SA_RESTART;
-  sigemptyset(&wake.sa_mask);
-  for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
-    sigaction(kWakeSignals[i], &wake, &previousWake_[i]);
   struct sigaction crash {};
   crash.sa_handler = onCrashSignal;
   crash.sa_flags = SA_RESETHAND;
@@ -267,12 +249,9 @@ void TermPlatform::shutdown() {
   active_ = false;
   leave();
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
-  for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
-    sigaction(kWakeSignals[i], &previousWake_[i], nullptr);
+  signals_.reset();
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &previousCrash_[i], nullptr);
-  ::close(gSignals.wakeRead);
-  ::close(gSignals.wakeWrite);
   gSignals = {};
 }
 
@@ -292,7 +271,7 @@ void TermPlatform::sleepUntil(Micros until) {
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
       return;
     }
-    pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {in_, POLLIN, 0}};
+    pollfd fds[2] = {{signalFd(), POLLIN, 0}, {in_, POLLIN, 0}};
     const timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
     if (ppoll(fds, 2, &wait, nullptr) <= 0) continue;
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) readArrived();
@@ -318,7 +297,7 @@ bool TermPlatform::sleepUntilInput(Micros until) {
     const Micros t = now();
     if (t >= until) return false;
     const Micros left = std::max<Micros>(0, std::min(until, decoder_.deadline()) - t);
-    pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
+    pollfd fds[2] = {{signalFd(), POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
     const timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
     if (ppoll(fds, 2, &wait, nullptr) <= 0) continue;
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) readArrived();
@@ -329,9 +308,7 @@ bool TermPlatform::sleepUntilInput(Micros until) {
   }
 }
 
-// As long as the window's: a whole answer shows at once, and a key that
-// comes at a busy moment still finds the machine near real time.
-Micros TermPlatform::inputLead() const { return 250'000; }
+Micros TermPlatform::inputLead() const { return kInputLead; }
 
 void TermPlatform::write(const std::string& bytes) {
   std::size_t done = 0;
@@ -422,8 +399,7 @@ void TermPlatform::render() {
     std::string cut;
     int width = 0;
     for (std::size_t i = 0; i < message.size() && width < columns_; ++width) {
-      std::size_t n = 1;
-      while (i + n < message.size() && (static_cast<unsigned char>(message[i + n]) & 0xC0) == 0x80) ++n;
+      const std::size_t n = decodeUtf8(std::string_view(message).substr(i)).used;
       cut += message.substr(i, n);
       i += n;
     }
@@ -485,17 +461,16 @@ void TermPlatform::render() {
 }
 
 void TermPlatform::handleSignals(InputSink* sink, bool& delivered) {
-  unsigned char numbers[64];
   for (;;) {
-    const ssize_t n = ::read(gSignals.wakeRead, numbers, sizeof numbers);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (numbers[i] == SIGWINCH) {
+    const std::vector<int> numbers = signals_ ? signals_->take() : std::vector<int>{};
+    if (numbers.empty()) break;
+    for (const int number : numbers) {
+      if (number == SIGWINCH) {
         querySize();
         render();
-      } else if (numbers[i] == SIGTSTP) {
+      } else if (number == SIGTSTP) {
         if (active_) suspend();
-      } else if (numbers[i] == SIGCONT) {
+      } else if (number == SIGCONT) {
         // After a stop of any kind the terminal may have been reset.
         if (active_) {
           takeTerminal();
@@ -544,7 +519,7 @@ void TermPlatform::decodeArrived(std::vector<KeyEvent>& events) {
 void TermPlatform::takeInput(Micros until, InputSink& sink) {
   if (!active_) return;
   for (;;) {
-    pollfd fds[2] = {{gSignals.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
+    pollfd fds[2] = {{signalFd(), POLLIN, 0}, {inputClosed_ ? -1 : in_, POLLIN, 0}};
     if (poll(fds, 2, 0) > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readArrived();
     std::vector<KeyEvent> events = std::move(decoded_);
     decoded_.clear();

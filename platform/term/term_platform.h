@@ -5,33 +5,45 @@
 // The text terminal backend: the game in a terminal, locally, in tmux or over
 // SSH.
 //
-//  [X] Each 8x14 cell of the picture shown as one character cell: the text
-//      as its characters in its colours, the drawings (the logo) as block
-//      symbols chosen by libchafa. The 16 colours as the terminal's 16 ANSI
-//      colours, or as their exact RGB values on a true-colour terminal.
-//  [X] Only the cells that changed are sent; a still screen sends nothing.
-//  [X] The alternate screen, the cursor hidden, raw input, bracketed paste;
-//      all given back exactly on every way out, signals and crashes included.
-//  [X] SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the program
-//      like Esc. SIGTSTP gives the terminal back and stops; SIGCONT takes it
-//      again and redraws the whole screen.
-//  [X] A terminal smaller than 80x25 shows a line asking for more room, and
+// What it does of what a backend can (the same list in every backend):
+//  [X] Picture: each 8x14 cell of the picture as one character cell: the
+//      text as its characters in its colours, the drawings (the logo) as
+//      block symbols chosen by libchafa. The 16 colours as the terminal's 16
+//      ANSI colours, or as their exact RGB values on a true-colour terminal.
+//      A terminal smaller than 80x25 shows a line asking for more room, and
 //      keys typed meanwhile are dropped; a larger one shows the picture
-//      centred. Resizing redraws.
-//  [X] For a terminal that lacks what xterm has (term_caps.h): eight
-//      colours, drawings in whole cells, the screen cleared at the end.
-//  [X] The bell is the terminal's.
-//  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
-//      cannot report them.
+//      centred; resizing redraws. For a terminal that lacks what xterm has
+//      (term_caps.h): eight colours, drawings in whole cells, the screen
+//      cleared at the end. The alternate screen, the cursor hidden, raw
+//      input, bracketed paste; all given back exactly on every way out,
+//      signals and crashes included.
+//  [X] Changed rows only: only the cells that changed are sent; a still
+//      screen sends nothing.
+//  [X] PC keys: the terminal's key sequences as PC scan codes (term_keys.h).
+//  [X] Layout's characters: the UTF-8 the terminal sends, in code page 866.
+//  [ ] Pause and Ctrl+Break: a terminal cannot report them.
+//  [ ] Lone modifiers: a terminal cannot report them, nor key releases.
+//  [X] Bell: the terminal's.
+//  [X] Ending: SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the
+//      program like Esc; one ignored at the start stays so (signal_pipe.h).
+//      SIGTSTP gives the terminal back and stops; SIGCONT takes it again and
+//      redraws the whole screen.
+//  [X] Waits woken by input: waits poll the terminal and the signals, so a
+//      key wakes even a busy sleep, and the program answers it ahead of real
+//      time (input_lead.h).
+//  [ ] Icon: the terminal's own.
+//  [ ] Mouse, clipboard, gamepad.
 #include <signal.h>
 #include <termios.h>
 
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kit/signal_pipe.h"
 #include "platform/platform.h"
 #include "platform/screen_text.h"
 #include "platform/term/term_keys.h"
@@ -80,6 +92,7 @@ class TermPlatform final : public Platform {
   struct Chafa;
 
   void handleSignals(InputSink* sink, bool& delivered);
+  int signalFd() const { return signals_ ? signals_->fd() : -1; }
   void takeTerminal();
   void leave();
   void suspend();
@@ -120,8 +133,8 @@ class TermPlatform final : public Platform {
   int fg_ = -1, bg_ = -1;  // the colours in effect on the terminal, -1 unknown
   std::unique_ptr<Chafa> chafa_;
   std::uint64_t bytesWritten_ = 0;
+  std::optional<SignalPipe> signals_;  // the signals that wake the input wait
   // The handlers in place before, given back at the end.
-  std::array<struct sigaction, 7> previousWake_{};
   std::array<struct sigaction, 5> previousCrash_{};
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/cp866.h"
+#include "platform/utf8.h"
 
 namespace zuh::platform {
 namespace {
@@ -52,22 +53,9 @@ constexpr WebCode kCodes[] = {
 // such as "Enter") or is not well-formed UTF-8.
 std::optional<char32_t> singleCharacter(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80         ? 1
-                             : (lead >> 5) == 6  ? 2
-                             : (lead >> 4) == 14 ? 3
-                             : (lead >> 3) == 30 ? 4
-                                                 : 0;
-  if (length == 0 || text.size() != length) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3Fu);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are overlong
-  if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-  return c;
+  const Utf8Char c = decodeUtf8(text);
+  if (c.kind != Utf8Char::Kind::Character || c.used != text.size()) return std::nullopt;
+  return c.character;
 }
 
 }  // namespace

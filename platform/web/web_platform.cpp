@@ -12,6 +12,9 @@
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
+#include "platform/kit/bell_tone.h"
+#include "platform/kit/changed_rows.h"
+#include "platform/kit/input_lead.h"
 #include "platform/screen_text.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text.h"
@@ -47,7 +50,7 @@ EM_JS(void, zuh_page_text_row, (int row, const char* text), {
   Module.zuh.textRow(row, UTF8ToString(text));
 });
 
-EM_JS(void, zuh_page_bell, (), { Module.zuh.bell(); });
+EM_JS(void, zuh_page_bell, (int hz, int ms), { Module.zuh.bell(hz, ms); });
 
 EM_JS(void, zuh_page_record, (const char* text, int length), {
   Module.zuh.keepRecord(UTF8ToString(text, length));
@@ -61,24 +64,9 @@ EM_JS(void, zuh_page_end, (int status, const char* error), {
 namespace zuh::platform {
 namespace {
 
-bool sameRow(const IndexedFrame& a, const IndexedFrame& b, int y) {
-  const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-  return std::memcmp(a.data() + at, b.data() + at, kScreenWidth) == 0;
-}
-
 // How long the program may run without letting the page handle its events
 // and paint: about a frame of the browser's.
 constexpr double kLongestTurnMs = 16;
-
-// A program that keeps polling for keys while its picture stays the same is
-// waiting for the player, whatever its loop looks like. After this long it
-// sleeps in longer steps, woken at once by a key, instead of a wake-up every
-// frame: in a browser each wake-up costs far more than in a native program.
-constexpr double kIdleAfterMs = 1000;
-constexpr Micros kIdleStep = 500'000;
-// A look for input that waits at most this long is a poll: the clock asks
-// for the rest of its frame at most, where a pause asks for all of it.
-constexpr Micros kPollLook = 20'000;
 
 constexpr std::uint8_t kFullBlock = 0xDB;  // the glyph with every pixel lit
 
@@ -154,24 +142,13 @@ void WebPlatform::wait(Micros until, bool wakeOnKey) {
   yielded_ = emscripten_get_now();
 }
 
-bool WebPlatform::idle() const {
-  return pollsFoundNothing_ && emscripten_get_now() - lastChange_ >= kIdleAfterMs;
-}
-
-void WebPlatform::sleepUntil(Micros until) {
-  if (idle())
-    wait(std::max(until, now() + kIdleStep), true);
-  else
-    wait(until, false);
-}
+// A still screen sleeps in the clock's long looks for input (it skips the
+// passes that change nothing), so a sleep here is as long as asked.
+void WebPlatform::sleepUntil(Micros until) { wait(until, false); }
 
 // The same sleep, ended by a key as a look for input is.
 bool WebPlatform::sleepUntilInput(Micros until) {
   if (zuh_page_keys_waiting() > 0) return true;
-  if (idle()) {
-    wait(std::max(until, now() + kIdleStep), true);
-    return zuh_page_keys_waiting() > 0;
-  }
   while (until > now()) {
     wait(until, true);
     if (zuh_page_keys_waiting() > 0) return true;
@@ -179,8 +156,8 @@ bool WebPlatform::sleepUntilInput(Micros until) {
   return false;
 }
 
-// As long as the window's: the whole answer is drawn before the page paints.
-Micros WebPlatform::inputLead() const { return 250'000; }
+// The whole answer is drawn before the page paints.
+Micros WebPlatform::inputLead() const { return kInputLead; }
 
 bool WebPlatform::deliverQueued(InputSink& sink) {
   bool delivered = false;
@@ -197,37 +174,29 @@ bool WebPlatform::deliverQueued(InputSink& sink) {
     if (event) {
       sink.onKeyEvent(*event);
       delivered = true;
-      lastChange_ = emscripten_get_now();
     }
   }
 }
 
 void WebPlatform::takeInput(Micros until, InputSink& sink) {
-  const bool poll = until - now() <= kPollLook;
-  pollsFoundNothing_ = !lookForInput(until, sink) && poll;
-}
-
-bool WebPlatform::lookForInput(Micros until, InputSink& sink) {
-  if (deliverQueued(sink)) return true;
+  if (deliverQueued(sink)) return;
   // A program that polls must still let the page take its keys and paint.
   if (until <= now()) {
-    if (emscripten_get_now() - yielded_ < kLongestTurnMs) return false;
+    if (emscripten_get_now() - yielded_ < kLongestTurnMs) return;
     wait(0, true);
-    return deliverQueued(sink);
+    deliverQueued(sink);
+    return;
   }
   while (until > now()) {
     wait(until, true);
-    if (deliverQueued(sink)) return true;
+    if (deliverQueued(sink)) return;
   }
-  return false;
 }
 
 void WebPlatform::present(const IndexedFrame& frame) {
-  int first = 0;
-  while (first < kScreenHeight && sameRow(frame, page_->shown, first)) ++first;
-  if (first == kScreenHeight) return;
-  int end = kScreenHeight;
-  while (sameRow(frame, page_->shown, end - 1)) --end;
+  const RowBand band = changedRows(frame, page_->shown);
+  if (band.empty()) return;
+  const int first = band.first, end = band.end;
   unsigned char* out = page_->rgba.data();
   for (std::size_t i = static_cast<std::size_t>(first) * kScreenWidth;
        i < static_cast<std::size_t>(end) * kScreenWidth; ++i) {
@@ -238,14 +207,11 @@ void WebPlatform::present(const IndexedFrame& frame) {
     *out++ = 255;
   }
   zuh_page_draw(page_->rgba.data(), first, end - first);
-  lastChange_ = emscripten_get_now();
-  const std::size_t from = static_cast<std::size_t>(first) * kScreenWidth;
-  std::memcpy(page_->shown.data() + from, frame.data() + from,
-              static_cast<std::size_t>(end - first) * kScreenWidth);
+  copyRows(frame, band, page_->shown);
   page_->showText(frame, first, end);
 }
 
-void WebPlatform::bell() { zuh_page_bell(); }
+void WebPlatform::bell() { zuh_page_bell(kBellHz, kBellMilliseconds); }
 
 // The page stays as it is: showEnd() says what happened.
 void WebPlatform::shutdown() {}

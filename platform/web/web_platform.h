@@ -4,22 +4,31 @@
 #pragma once
 // The web page backend, for a build with emscripten and Asyncify.
 //
-//  [X] The 640x350 picture in a canvas, drawn with putImageData, only the
-//      rows that changed; the page scales it to 4:3 with crisp pixels.
-//  [X] Keys from the page's keydown events: KeyboardEvent.code as the PC
-//      key, KeyboardEvent.key as the layout's character (web_keys.h).
-//  [X] Keys touched on the page's touch bar come as the same keydowns, and
+// What it does of what a backend can (the same list in every backend):
+//  [X] Picture: in a canvas, drawn with putImageData; the page scales it to
+//      4:3 with crisp pixels. The screen's text kept in an element, row by
+//      row, for screen readers and for copying; rewritten only where the
+//      text changed.
+//  [X] Changed rows only: only the rows that changed are drawn
+//      (changed_rows.h).
+//  [X] PC keys: KeyboardEvent.code as the PC key (web_keys.h); keys touched
+//      on the page's touch bar come as the same keydowns.
+//  [X] Layout's characters: KeyboardEvent.key as the layout's character;
 //      text from a phone's keyboard (input events, no key) as the presses
 //      of the keys that type it.
-//  [X] Every wait yields to the browser and wakes on a key: a waiting screen
-//      costs almost nothing, with no animation loop, even when the program
-//      polls for keys on a picture that does not change.
-//  [X] The screen's text kept in an element, row by row, for screen readers
-//      and for copying; rewritten only where the text changed.
-//  [X] The bell as a short Web Audio tone, once the browser allows sound.
-//  [X] The recording of the game kept by the page, saved at any moment.
-//  [ ] A page cannot close itself: the end of the program is shown by the
-//      page, which offers to start again.
+//  [X] Pause and Ctrl+Break.
+//  [X] Lone modifiers: Shift, Ctrl, Alt and the lock keys alone.
+//  [X] Bell: a Web Audio tone of the same pitch and length as the windows'
+//      (bell_tone.h), once the browser allows sound.
+//  [X] Ending: a page cannot close itself: the end of the program is shown
+//      by the page, which offers to start again.
+//  [X] Waits woken by input: every wait yields to the browser and wakes on
+//      a key, with no animation loop, so a waiting screen costs almost
+//      nothing and the program answers a key ahead of real time
+//      (input_lead.h).
+//  [ ] Icon: the site's (site/), not the page's.
+//  [ ] Mouse, clipboard, gamepad.
+// Besides: the recording of the game kept by the page, saved at any moment.
 #include <memory>
 #include <string_view>
 
@@ -50,16 +59,12 @@ class WebPlatform final : public Platform {
 
  private:
   struct Page;
-  bool deliverQueued(InputSink& sink);               // true when something was delivered
-  bool lookForInput(Micros until, InputSink& sink);  // the same
+  bool deliverQueued(InputSink& sink);  // true when something was delivered
   void wait(Micros until, bool wakeOnKey);
-  bool idle() const;
 
   std::unique_ptr<Page> page_;
-  double start_ = 0;                // milliseconds of the page's clock at the start
-  double yielded_ = 0;              // when the browser last had a turn
-  double lastChange_ = 0;           // when a key last arrived or the picture changed
-  bool pollsFoundNothing_ = false;  // the last look for input was a poll that found no key
+  double start_ = 0;    // milliseconds of the page's clock at the start
+  double yielded_ = 0;  // when the browser last had a turn
 };
 
 }  // namespace zuh::platform

@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "platform/ega_palette.h"
+#include "platform/kit/bell_tone.h"
+#include "platform/kit/changed_rows.h"
+#include "platform/kit/input_lead.h"
+#include "platform/kit/picture_box.h"
 #include "platform/win32/win32_keys.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -28,7 +32,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"zuhquiz";
 constexpr int kIconResource = 1;  // the icon in zuhquiz.rc
-constexpr int kBellRate = 22050;
 
 struct Rect {
   int x, y, w, h;
@@ -41,8 +44,8 @@ Rect pictureRect(int w, int h) {
   const int scale = std::min(w / 640, h / 480);
   int pw = 640 * scale, ph = 480 * scale;
   if (scale < 1) {
-    pw = w, ph = w * 3 / 4;
-    if (ph > h) ph = h, pw = h * 4 / 3;
+    const PictureBox box = fourByThreeBox(w, h);
+    pw = box.w, ph = box.h;
   }
   return {(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
@@ -246,10 +249,10 @@ struct Win32Platform::Window {
       WAVEFORMATEX format{};
       format.wFormatTag = WAVE_FORMAT_PCM;
       format.nChannels = 1;
-      format.nSamplesPerSec = kBellRate;
+      format.nSamplesPerSec = kBellSampleRate;
       format.wBitsPerSample = 16;
       format.nBlockAlign = 2;
-      format.nAvgBytesPerSec = kBellRate * 2;
+      format.nAvgBytesPerSec = kBellSampleRate * 2;
       const MMRESULT opened = waveOutOpen(&wave, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL);
       if (opened != MMSYSERR_NOERROR) {
         wave = nullptr;
@@ -259,9 +262,7 @@ struct Win32Platform::Window {
         std::fflush(stderr);
         return;
       }
-      // 800 Hz for a quarter of a second, a square wave like the PC speaker's.
-      tone.resize(kBellRate / 4);
-      for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = ((i * 800 * 2 / kBellRate) % 2) ? 6000 : -6000;
+      tone = bellSamples();
       waveHeader.lpData = reinterpret_cast<LPSTR>(tone.data());
       waveHeader.dwBufferLength = static_cast<DWORD>(tone.size() * sizeof(std::int16_t));
       if (waveOutPrepareHeader(wave, &waveHeader, sizeof waveHeader) != MMSYSERR_NOERROR) {
@@ -423,9 +424,7 @@ bool Win32Platform::sleepUntilInput(Micros until) {
   }
 }
 
-// As in the other window: enough for the longest answer to a key, short
-// enough that a pause started meanwhile is not noticeably longer.
-Micros Win32Platform::inputLead() const { return 250'000; }
+Micros Win32Platform::inputLead() const { return kInputLead; }
 
 void Win32Platform::takeInput(Micros until, InputSink& sink) {
   if (!window_) return;
@@ -446,19 +445,12 @@ void Win32Platform::takeInput(Micros until, InputSink& sink) {
 
 void Win32Platform::present(const IndexedFrame& frame) {
   if (!window_) return;
-  const auto row = [&](int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-    return std::memcmp(frame.data() + at, window_->shown.data() + at, kScreenWidth) == 0;
-  };
-  int first = 0;
-  while (first < kScreenHeight && row(first)) ++first;
-  if (first == kScreenHeight) return;
-  int end = kScreenHeight;
-  while (row(end - 1)) --end;
+  const RowBand band = changedRows(frame, window_->shown);
+  if (band.empty()) return;
   window_->shown = frame;
   HDC dc = GetDC(window_->hwnd);
   if (!dc) return;
-  window_->paint(dc, first, end);
+  window_->paint(dc, band.first, band.end);
   ReleaseDC(window_->hwnd, dc);
 }
 

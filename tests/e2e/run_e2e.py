@@ -51,6 +51,7 @@ import zlib
 from pathlib import Path
 
 from indexed_png import NotAnIndexedPng, read_indexed_png
+from picture_box import picture_box
 from russian_layout import RUSSIAN
 
 try:
@@ -127,14 +128,6 @@ def write_rgb_png(path, width, height, rgb_rows):
                            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def picture_rect(w, h):
-    """Where the game draws the picture in a w x h window: the largest centred 4:3 rectangle."""
-    pw, ph = w, w * 3 // 4
-    if ph > h:
-        ph, pw = h, h * 4 // 3
-    return (w - pw) // 2, (h - ph) // 2, pw, ph
-
-
 class Expected:
     """A replay screenshot, ready to compare with window captures."""
 
@@ -160,7 +153,7 @@ class Capture:
     """The window's pixels, sampled at the centre of each picture pixel's area."""
 
     def __init__(self, data, stride, w, h):
-        x0, y0, pw, ph = picture_rect(w, h)
+        x0, y0, pw, ph = picture_box(w, h)
         if pw < WIDTH or ph < HEIGHT:
             raise Failure(f"the window is {w}x{h}: too small to show every pixel")
         xs = [x0 + (2 * x + 1) * pw // (2 * WIDTH) for x in range(WIDTH)]

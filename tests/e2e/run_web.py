@@ -12,7 +12,8 @@ keyboard, with their code, key and modifiers). At each screenshot the canvas
 is read back until it shows the replay's picture, by the rule of the window
 tests (run_e2e.py: the same pictures, the same '# e2e: may-flicker' cells), or
 a timeout passes. At the end the page must say that the game has ended, with
-the replay's exit status, or still wait for input as the replay did.
+the replay's exit status, or still wait for input as the replay did, and no
+error may have happened in the page.
 
 `type` types as a player does on the US layout, and Cyrillic on the Russian
 one: the key of the letter's place, with the letter as its key. `close`
@@ -60,6 +61,11 @@ from russian_layout import RUSSIAN  # noqa: E402
 KEY_DELAY = 0.03  # seconds between the presses of one `key` line
 REPEAT_DELAY = 0.04
 PAGE_TIMEOUT = 15.0
+# What goes wrong in the page, recorded from its first line (the drivers of
+# some engines keep no log of it).
+ERROR_HOOK = ("window.zuhErrors = [];"
+              "addEventListener('error', (e) => zuhErrors.push(String(e.message)));"
+              "addEventListener('unhandledrejection', (e) => zuhErrors.push(String(e.reason)));")
 
 # DevTools modifier bits.
 ALT, CTRL, SHIFT = 1, 2, 8
@@ -201,6 +207,7 @@ class Page:
         width x height."""
         self.new_tab()
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=ERROR_HOOK)
         self.driver.get(self.url + query)
         deadline = time.monotonic() + PAGE_TIMEOUT
         while not self.driver.execute_script("return !!(window.Module && Module.zuh && Module.zuh.started)"):
@@ -240,6 +247,9 @@ class Page:
         if (width, height) != (WIDTH, HEIGHT):
             raise Failure(f"the canvas is {width}x{height}, not {WIDTH}x{HEIGHT}")
         return CanvasCapture(base64.b64decode(encoded))
+
+    def errors(self):
+        return self.driver.execute_script("return window.zuhErrors || []")
 
     def state(self):
         return self.driver.execute_script(
@@ -306,6 +316,12 @@ def wait_for_end(page):
         time.sleep(0.05)
 
 
+def check_no_errors(page):
+    errors = page.errors()
+    if errors:
+        raise Failure(f"errors in the page: {errors}")
+
+
 def play_in_page(page, args, steps, expected_status, expected_dir, results):
     language, steps = e2e.language_of(steps)
     # The Russian game as a player opens it, with no choice in the address.
@@ -327,6 +343,7 @@ def play_in_page(page, args, steps, expected_status, expected_dir, results):
         elif command == "wait":
             time.sleep(step["micros"] / 1e6)
         elif command == "close":
+            check_no_errors(page)
             page.close_tab()
             return shots, "the tab is closed, as a player closes it"
         elif command == "text":
@@ -347,6 +364,7 @@ def play_in_page(page, args, steps, expected_status, expected_dir, results):
         state = page.state()
         if state["status"] is not None:
             raise Failure(f"the game ended with status {state['status']}; in the replay it still waited for input")
+        check_no_errors(page)
         return shots, "the game still waits for input, as in the replay"
     state = wait_for_end(page)
     if state["status"] is None:
@@ -356,6 +374,7 @@ def play_in_page(page, args, steps, expected_status, expected_dir, results):
                       f"in the replay with {expected_status}")
     if not state["noteShown"]:
         raise Failure("the game ended but the page does not say so")
+    check_no_errors(page)
     return shots, f"the game ended with status {state['status']} and the page says so"
 
 
@@ -402,7 +421,7 @@ def check_display(page, args):
         if found:
             raise Failure(e2e.report_mismatch(Path(args.results) / "display", {"file": "menu.png", "line": 0}, expected,
                                               e2e.Capture(bytes(rgbx), w * 4, w, h), found).replace("the window never", "the page never"))
-        x0, y0, pw, ph = e2e.picture_rect(w, h)
+        x0, y0, pw, ph = e2e.picture_box(w, h)
         bars = [rgb[3 * (y * w + x):3 * (y * w + x) + 3] for y in range(0, h, 7)
                 for x in list(range(0, x0)) + list(range(x0 + pw, w))]
         if any(b != b"\0\0\0" for b in bars):

@@ -49,17 +49,32 @@ TAP_DELAY = 0.03
 UPRIGHT, SIDEWAYS, SMALL = (390, 844, 3), (844, 390, 3), (360, 640, 3)
 GAMES = [(HERE / "touch" / "won_upright.zqs", UPRIGHT), (HERE / "scripts" / "game_lost_at_guaranteed_sum.zqs", SIDEWAYS),
          (HERE / "web" / "cyrillic_answer.zqs", SMALL)]
-LAYOUTS = [(360, 640, 3), (390, 844, 3), (844, 390, 3), (768, 1024, 2)]
+# Phones and tablets both ways round; at 1024x768 and 568x320 the keys beside the picture are at their narrowest.
+LAYOUTS = [(360, 640, 3), (390, 844, 3), (844, 390, 3), (768, 1024, 2), (1024, 768, 2), (568, 320, 2)]
+# The keys by their own names; "Keyboard" stands for the key that brings up the phone's keyboard
+# (#keyboard), whose name is in the page's language.
 KEY_NAMES = ["1", "2", "3", "Esc", "a", "b", "c", "d", "Keyboard", "Backspace", "Space", "Enter"]
+# What a line needs while the phone's keyboard types it.
+LINE_KEYS = ["Esc", "Keyboard", "Backspace", "Enter"]
+NARROWEST_BAR = 4 * 48 + 5 * 6  # four keys of 48 pixels beside the picture, with their gaps
+AXE = HERE / "browsers" / "node_modules" / "axe-core" / "axe.min.js"
 SLIP = "x"  # the letter a composed word is first mistyped with
 
+KEY_NAME = "(b) => b.id === 'keyboard' ? 'Keyboard' : (b.getAttribute('aria-label') || b.textContent.trim())"
+# The shown keys: name, box, and whether the label overflows the key (wider or higher than its inside).
 GEOMETRY = """
 const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
 const root = document.documentElement;
+const overflows = (b) => { const range = document.createRange(); range.selectNodeContents(b);
+  const label = range.getBoundingClientRect(), key = b.getBoundingClientRect();
+  return b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight ||
+         label.left < key.left + b.clientLeft - 0.5 || label.right > key.left + b.clientLeft + b.clientWidth + 0.5 ||
+         label.top < key.top + b.clientTop - 0.5 || label.bottom > key.top + b.clientTop + b.clientHeight + 0.5; };
 return { view: [innerWidth, innerHeight], scroll: [root.scrollWidth, root.scrollHeight, scrollX, scrollY],
          picture: box(document.getElementById('screen')), barHidden: document.getElementById('touch').hidden,
-         keys: Array.from(document.querySelectorAll('#touch button'),
-                          (b) => [b.getAttribute('aria-label') || b.textContent.trim(), ...box(b)]) };
+         inset: parseFloat(getComputedStyle(document.getElementById('safe')).paddingBottom) || 0,
+         keys: Array.from(document.querySelectorAll('#touch button')).filter((b) => b.getClientRects().length)
+                    .map((b) => [(""" + KEY_NAME + """)(b), ...box(b), overflows(b)]) };
 """
 
 
@@ -69,6 +84,7 @@ class TouchPage(web.Page):
         self.new_tab()
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=touch)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=web.ERROR_HOOK)
         self.driver.get(url)
         web.wait_until(self, "!!(window.Module && Module.zuh && Module.zuh.started)", "the game's start")
 
@@ -84,8 +100,7 @@ class TouchPage(web.Page):
 
     def tap(self, name):
         """A tap on the touch bar's key whose accessible name is `name`."""
-        x, y = self.centre("Array.from(document.querySelectorAll('#touch button')).find((b) => "
-                           f"(b.getAttribute('aria-label') || b.textContent.trim()) === {name!r})")
+        x, y = self.centre(f"Array.from(document.querySelectorAll('#touch button')).find((b) => ({KEY_NAME})(b) === {name!r})")
         if x is None:
             raise Failure(f"the touch bar has no key named {name!r}")
         self.tap_at(x, y)
@@ -147,6 +162,7 @@ def play_by_touch(page, args, script, device, results):
     state = web.wait_for_end(page)
     if state["status"] != expected_status or state["error"] or not state["noteShown"]:
         raise Failure(f"the game ended with {state}, in the replay with status {expected_status}")
+    web.check_no_errors(page)
     return shots
 
 
@@ -226,10 +242,12 @@ def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def check_geometry(g, what, whole=True, visible=None):
+def check_geometry(g, what, whole=True, visible=None, names=KEY_NAMES, upright=None):
     """The picture in view (in the top `visible` pixels when given) and, with `whole`, at the full width
-    (upright) or height (sideways); the keys."""
+    (upright) or height (sideways); the keys `names`, each whole in its key; upright, the lowest key
+    above the bottom safe-area inset and at most 48 pixels above the bottom."""
     width, height = g["view"]
+    upright = height > width if upright is None else upright
     sw, sh, sx, sy = g["scroll"]
     if sw > width or sh > height or sx or sy:
         raise Failure(f"{what}: the page scrolls ({sw}x{sh} in a {width}x{height} viewport at {sx},{sy})")
@@ -237,16 +255,27 @@ def check_geometry(g, what, whole=True, visible=None):
     x, y, w, h = g["picture"]
     if x < 0 or y < 0 or x + w > width + 0.5 or y + h > height + 0.5:
         raise Failure(f"{what}: the picture at {g['picture']} is not whole in view")
-    if whole and (w < width - 2 if height > width else h < height - 2):
-        raise Failure(f"{what}: the picture at {g['picture']} is not at the full {'width' if height > width else 'height'}")
-    names = [k[0] for k in g["keys"]]
-    if sorted(names) != sorted(KEY_NAMES):
-        raise Failure(f"{what}: the keys are named {names}")
-    for name, kx, ky, kw, kh in g["keys"]:
+    # Sideways on a screen not much wider than 4:3 the keys' narrowest column leaves less than the full
+    # height; the page may pick a whole multiple of 640x480 device pixels of at least 0.9 of the room.
+    room = width if upright else min(height * 4 / 3, width - NARROWEST_BAR)
+    if whole and w < 0.9 * room - 2:
+        raise Failure(f"{what}: the picture at {g['picture']} is not at the full {'width' if upright else 'height'}")
+    shown = [k[0] for k in g["keys"]]
+    if sorted(shown) != sorted(names):
+        raise Failure(f"{what}: the keys shown are {shown}, not {names}")
+    for name, kx, ky, kw, kh, overflows in g["keys"]:
         if kw < 44 or kh < 44 or kx < 0 or ky < 0 or kx + kw > width + 0.5 or ky + kh > height + 0.5:
             raise Failure(f"{what}: the key {name!r} at {kx:.0f},{ky:.0f} is {kw:.0f}x{kh:.0f}")
         if overlaps((kx, ky, kw, kh), g["picture"]):
             raise Failure(f"{what}: the key {name!r} covers the picture")
+        if overflows:
+            raise Failure(f"{what}: the label of the key {name!r} does not fit its {kw:.0f}x{kh:.0f} key")
+    if upright and g["keys"]:
+        inset = 0 if visible else g["inset"]
+        gap = height - max(ky + kh for _, _, ky, _, kh, _ in g["keys"])
+        if not inset - 0.5 <= gap <= 48.5:
+            raise Failure(f"{what}: the lowest key ends {gap:.0f} pixels above the bottom (the safe area's inset: "
+                          f"{inset:.0f}), not at most 48")
 
 
 def box_average(pixels, src_w, src_h, dst_w, dst_h):
@@ -286,18 +315,57 @@ def check_averaging(page):
         raise Failure(f"the picture shown smaller is not the average of the game's pixels (off by up to {worst:.0f})")
 
 
-def check_keyboard_up(page):
-    """With the phone's keyboard up (the visual viewport shortened, as a phone does; headless Chromium
-    has no keyboard of its own), the picture and the keys stay in the part of the screen above it."""
-    for width, height, visible in [(390, 844, 450), (844, 390, 200)]:
-        page.open_on(page.url, width, height, 3)
+def check_insets(page, args):
+    """Upright on a phone with a notch and a bar at the bottom of its screen: the keys above the bar."""
+    page.open_on(page.url, 390, 844, 3)
+    page.cdp("Emulation.setSafeAreaInsetsOverride", insets={"top": 47, "bottom": 34})
+    try:
+        web.wait_until(page, "getComputedStyle(document.getElementById('safe')).paddingBottom === '34px'",
+                       "the safe area's inset")
+        page.driver.execute_script("Module.zuh.layout()")
+        check_geometry(page.driver.execute_script(GEOMETRY), "390x844 with safe-area insets of 47 and 34 pixels")
+        screenshot(page, Path(args.results) / "touch_390x844_insets.png")
+    finally:
+        page.cdp("Emulation.setSafeAreaInsetsOverride", insets={})
+    print("web touch insets: ok: upright with safe-area insets the keys end between the inset and 48 pixels "
+          "above the bottom", flush=True)
+
+
+def check_keyboard_up(page, args):
+    """With the phone's keyboard up, the picture and the keys stay in the part of the screen above it, and
+    the device's orientation, not the shape of what the keyboard leaves, decides the layout: upright the
+    picture stays at the full width above the keys a line needs. Headless Chromium has no keyboard of its
+    own: a phone's shortens the visual viewport (Safari), or the window too (Chrome on Android, as the
+    page's viewport asks for)."""
+    for width, height, ratio, visible, names, whole in [(390, 844, 3, 450, LINE_KEYS, True),
+                                                        (360, 640, 2, 359, LINE_KEYS, True),
+                                                        (844, 390, 3, 200, KEY_NAMES, False)]:
+        what = f"{width}x{height} with the phone's keyboard over all but {visible} pixels"
+        page.open_on(page.url, width, height, ratio)
+        for name in ["Space", "1"]:  # the telephone call, whose answer is typed
+            page.tap(name)
+            time.sleep(TAP_DELAY)
+        web.wait_until(page, "document.getElementById('text').textContent.includes('натрия')", "the telephone call")
+        page.keyboard_up()
+        page.cdp("Input.insertText", text="23")
         page.driver.execute_script(
             "Object.defineProperty(window, 'visualViewport', {configurable: true, value: {width: innerWidth, "
             "height: arguments[0], offsetLeft: 0, offsetTop: 0, scale: 1, addEventListener() {}}});"
             "Module.zuh.layout();", visible)
-        check_geometry(page.driver.execute_script(GEOMETRY),
-                       f"{width}x{height} with the phone's keyboard over all but {visible} pixels", whole=False,
-                       visible=visible)
+        check_geometry(page.driver.execute_script(GEOMETRY), what, whole=whole, visible=visible, names=names,
+                       upright=height > width)
+        if (width, height) == (360, 640):
+            time.sleep(0.2)  # the keyboard key lit by its tap goes dark
+            screenshot(page, Path(args.results) / "touch_360x640_keyboard_up.png")
+        page.driver.execute_script("delete window.visualViewport")
+        page.cdp("Emulation.setDeviceMetricsOverride", width=width, height=visible, deviceScaleFactor=ratio,
+                 mobile=True)
+        web.wait_until(page, f"innerHeight === {visible}", "the window shortened")
+        page.driver.execute_script("Module.zuh.layout()")
+        check_geometry(page.driver.execute_script(GEOMETRY), what + " (the window shortened too)", whole=whole,
+                       names=names, upright=height > width)
+    print("web touch keyboard up: ok: upright the picture at the full width above the keys of a line, sideways "
+          "beside all keys, with the visual viewport or the window shortened", flush=True)
 
 
 def check_layouts(page, args):
@@ -312,12 +380,16 @@ def check_layouts(page, args):
         web.wait_until(page, "document.getElementById('text').textContent.includes('натрия')", "the telephone call")
         time.sleep(0.3)
         check_geometry(page.driver.execute_script(GEOMETRY), what)
-        # The names as a screen reader finds them.
+        # The names as a screen reader finds them: the keys by their own, the rest in the page's language.
         tree = page.cdp("Accessibility.getFullAXTree")["nodes"]
         buttons = {n.get("name", {}).get("value") for n in tree if n.get("role", {}).get("value") == "button"}
-        if not set(KEY_NAMES) <= buttons:
-            raise Failure(f"{what}: a screen reader finds no button named {sorted(set(KEY_NAMES) - buttons)}")
+        own = set(KEY_NAMES) - {"Keyboard"}
+        if not own <= buttons:
+            raise Failure(f"{what}: a screen reader finds no button named {sorted(own - buttons)}")
+        check_names(page, what)
         screenshot(page, results / f"touch_{width}x{height}.png")
+    page.open_on(page.url + "?lang=en", 390, 844, 3)
+    check_names(page, "390x844 in English")
     # What a phone would otherwise do with touches: pull to refresh, zoom by a double tap, select a key's label.
     styles = page.driver.execute_script(
         "const css = (e) => getComputedStyle(e), key = document.querySelector('#touch button');"
@@ -327,7 +399,6 @@ def check_layouts(page, args):
         "        document.querySelector('meta[name=viewport]').content.includes('viewport-fit=cover')];")
     if styles != ["none", "none", "manipulation", "manipulation", "none", True]:
         raise Failure(f"overscroll, touch action, selection and viewport-fit of the page: {styles}")
-    check_keyboard_up(page)
     check_averaging(page)
     # A desktop: no keys, nothing moved, until the toggle asks for them.
     page.open_on(page.url, 1280, 960, 1, touch=False)
@@ -346,6 +417,52 @@ def check_layouts(page, args):
     print(f"web touch layout: ok: at {', '.join(f'{w}x{h}' for w, h, _ in LAYOUTS)} the whole picture in view, no scrolling, "
           f"every key in view, at least 44x44, off the picture and named; in view above the phone's keyboard; averaged when shown smaller; the desktop's "
           f"toggle ({time.monotonic() - started:.1f} s)", flush=True)
+
+
+def check_names(page, what):
+    """The names that are not a key's own in the page's language (Russian or English)."""
+    lang, names = page.driver.execute_script(
+        "const name = (e) => e.getAttribute('aria-label') || e.textContent.trim();"
+        "return [document.documentElement.lang, ['keyboard', 'touch', 'touch-toggle'].map("
+        "(id) => name(document.getElementById(id)))]")
+    cyrillic = [any("\u0400" <= c <= "\u04ff" for c in n) for n in names]
+    if lang not in ("ru", "en") or cyrillic != [lang == "ru"] * len(names):
+        raise Failure(f"{what}: the names {names} on a page in the language {lang!r}")
+
+
+AXE_RUN = """
+const done = arguments[arguments.length - 1];
+axe.run(document).then((r) => done(r.violations.map((v) => [v.id, v.nodes.map((n) => n.target.join(' '))])),
+                       (e) => done([['axe failed', [String(e)]]]));
+"""
+
+
+def check_axe(page, args):
+    """axe-core finds nothing on the single page and the site: upright and sideways, the touch bar shown
+    and hidden, the phone's keyboard up."""
+    started = time.monotonic()
+    script = AXE.read_text(encoding="utf-8")
+    server = web_site.Server(args.site)
+    cases = [("upright with the bar", (390, 844, 3), True, False, ""),
+             ("sideways with the bar", (844, 390, 3), True, False, ""),
+             ("upright with the phone's keyboard up", (390, 844, 3), True, True, ""),
+             ("upright without the bar", (600, 900, 1), False, False, ""),
+             ("sideways without the bar", (1280, 960, 1), False, False, ""),
+             ("in English, upright with the bar", (390, 844, 3), True, False, "?lang=en")]
+    try:
+        for where, url in [("the single page", page.url), ("the site", server.url)]:
+            for what, device, touch, typing, query in cases:
+                page.open_on(url + query, *device, touch=touch)
+                if typing:
+                    page.keyboard_up()
+                page.driver.execute_script(script)
+                found = page.driver.execute_async_script(AXE_RUN)
+                if found:
+                    raise Failure(f"axe-core on {where} {what}: {found}")
+    finally:
+        server.close()
+    print(f"web touch axe: ok: no violation on the single page and the site, {', '.join(c[0] for c in cases)} "
+          f"({time.monotonic() - started:.1f} s)", flush=True)
 
 
 def check_site(page, args):
@@ -388,13 +505,18 @@ def main():
     parser.add_argument("--replay", required=True, help="the replay runner (build/zuhquiz-replay)")
     parser.add_argument("--results", default="web-touch-results", help="screenshots and pictures of failures")
     parser.add_argument("--timeout", type=float, default=15.0)
+    parser.add_argument("--only", help="the checks to run, by name, comma-separated (default: all)")
     args = parser.parse_args()
     Path(args.results).mkdir(parents=True, exist_ok=True)
     page = TouchPage(args.page, args.results)
     failed = 0
     try:
-        for name, check in [("layout", check_layouts), ("keyboard", lambda p, a: check_keyboard_events(p)),
-                            ("games", check_games), ("site", check_site)]:
+        only = args.only.split(",") if args.only else None
+        for name, check in [("layout", check_layouts), ("keyboard up", check_keyboard_up), ("insets", check_insets),
+                            ("keyboard", lambda p, a: check_keyboard_events(p)),
+                            ("games", check_games), ("site", check_site), ("axe", check_axe)]:
+            if only and name not in only:
+                continue
             try:
                 check(page, args)
             except Failure as e:

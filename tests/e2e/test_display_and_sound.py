@@ -6,6 +6,7 @@
 says so in one line and ends at once, unless a driver that draws into memory
 was asked for by name; without a sound device the bell is silent and the
 terminal gets at most the game's own line, nothing from the sound libraries.
+And the window's picture keeps its shape in a window of another shape.
 
     test_display_and_sound.py --game build/zuhquiz
 """
@@ -20,6 +21,8 @@ import tempfile
 import time
 import unittest
 from pathlib import Path
+
+from Xlib import X, error
 
 sys.path.insert(0, str(Path(__file__).parent))
 import run_e2e as e2e  # noqa: E402
@@ -149,6 +152,71 @@ class NoSoundTest(WithXServer):
                 said = lines(err_path)
                 self.assertEqual(len(said), 1, said)
                 self.assertTrue(said[0].startswith("zuhquiz: no sound"), said)
+
+
+def lit_box(window):
+    """The smallest box (left, top, right, bottom) around the window's pixels
+    that are not black, and the window's size."""
+    geometry = window.get_geometry()
+    w, h = geometry.width, geometry.height
+    image = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
+    data, stride = image.data, w * 4
+    left, right, top, bottom = w, 0, None, None
+    for y in range(h):
+        line = data[y * stride:(y + 1) * stride]
+        for channel in (line[0::4], line[1::4], line[2::4]):  # blue, green, red; not the padding
+            rest = channel.lstrip(b"\0")
+            if rest:
+                top = y if top is None else top
+                bottom = y + 1
+                left = min(left, w - len(rest))
+                right = max(right, len(channel.rstrip(b"\0")))
+    return (w, h), (None if top is None else (left, top, right, bottom))
+
+
+class PictureShapeTest(WithXServer):
+    """A window wider than 4:3 shows the picture at its own shape, black at the sides."""
+
+    def steady_box(self, window, differs_from=None, size=None):
+        """The lit box once two captures a moment apart agree (and it is not `differs_from`)."""
+        deadline = time.monotonic() + e2e.WINDOW_TIMEOUT
+        last = None
+        while time.monotonic() < deadline:
+            try:
+                shot = lit_box(window)
+            except error.XError:  # not viewable yet, or resized while read
+                shot = None
+            if shot and shot == last and shot[1] and shot[1] != differs_from and (size is None or shot[0] == size):
+                return shot
+            last = shot
+            time.sleep(0.3)
+        self.fail(f"the window did not settle: {last}")
+
+    def test_a_wide_window_keeps_the_pictures_shape(self):
+        env = Environment(self.temp.name, DISPLAY=self.server.name, SDL_AUDIODRIVER="dummy").env
+        game = subprocess.Popen([GAME], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                preexec_fn=e2e.die_with_parent)
+        try:
+            window = self.server.wait_for_window("zuhquiz", game)
+            self.server.xdotool("windowfocus", "--sync", str(window.id))
+            self.server.xdotool("key", "space")  # to the menu, which stays as it is
+            (w0, h0), box0 = self.steady_box(window)
+            self.assertEqual(w0 * 3, h0 * 4, "the window opens at 4:3")
+            # All of it on the 1600x1200 screen, where its pixels can be read.
+            self.server.xdotool("windowmove", "--sync", str(window.id), "0", "0")
+            self.server.xdotool("windowsize", str(window.id), "1600", "900")
+            (w1, h1), box1 = self.steady_box(window, differs_from=box0, size=(1600, 900))
+            # As tall as the window in both, so everything scales by the
+            # heights, about the middle of the window.
+            k = h1 / h0
+            expected = (w1 / 2 + (box0[0] - w0 / 2) * k, box0[1] * k, w1 / 2 + (box0[2] - w0 / 2) * k, box0[3] * k)
+            self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(box1, expected)),
+                            f"the menu's lit box {box0} in {w0}x{h0} became {box1} in {w1}x{h1}, "
+                            f"not about {tuple(round(v) for v in expected)}")
+            self.server.close_window(window)
+            self.assertEqual(game.wait(EXIT_TIMEOUT), 0)
+        finally:
+            e2e.stop(game)
 
 
 class EndsTest(WithXServer):

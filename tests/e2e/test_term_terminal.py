@@ -11,6 +11,7 @@ large one shows the picture centred, and a paste is typed.
 
 import argparse
 import os
+import shlex
 import signal
 import subprocess
 import sys
@@ -94,6 +95,16 @@ class WaysOut(unittest.TestCase):
                 self.assertEqual(after, saved)
                 self.assertEqual(s.flag("alternate_on"), "0")
                 self.assertEqual(s.flag("cursor_flag"), "1")
+
+    def test_a_signal_ignored_when_the_game_starts_stays_ignored(self):
+        # nohup: the game outlives the terminal that started it, as the window does.
+        with Session(["sh", "-c", f"trap '' HUP; exec {shlex.quote(GAME)}"], env=env()) as s:
+            self.assertTrue(s.wait_ready(), "never took the terminal")
+            time.sleep(SETTLE)
+            s.signal(signal.SIGHUP)
+            self.assertIsNone(s.status(timeout=1.0), "SIGHUP ended a game started with it ignored")
+            s.signal(signal.SIGTERM)
+            self.assertEqual(s.status(), 0)
 
     def test_output_not_a_terminal_is_an_error_that_changes_nothing(self):
         with tempfile.TemporaryDirectory() as temp, Session(

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 """The key events run_web.py sends to the page: script names and typed text
-as the DevTools protocol's key events of a US or a Russian keyboard."""
+as the DevTools protocol's key events of a US or a Russian keyboard; and the
+WebDriver key actions that run_web_engines.py sends to Firefox and WebKit."""
 
 import sys
 import unittest
@@ -11,6 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 import run_web as web  # noqa: E402
+import run_web_engines as engines  # noqa: E402
 
 
 class KeyEventTest(unittest.TestCase):
@@ -51,6 +53,42 @@ class KeyEventTest(unittest.TestCase):
                 self.assertEqual(web.stroke_for(ch), expected)
         with self.assertRaises(web.Failure):
             web.stroke_for("\u20ac")
+
+
+
+class WebDriverActionTest(unittest.TestCase):
+    def test_presses_hold_their_modifiers_around_the_key(self):
+        shift, ctrl = "\ue008", "\ue009"
+        cases = [
+            (("a", 0), [("down", "a"), ("up", "a")]),
+            (("a", web.SHIFT), [("down", shift), ("down", "A"), ("up", "A"), ("up", shift)]),
+            (("1", web.SHIFT), [("down", shift), ("down", "!"), ("up", "!"), ("up", shift)]),
+            # The main Enter: U+E007 is the keypad's in Firefox.
+            (("Enter", 0), [("down", "\ue006"), ("up", "\ue006")]),
+            (("Pause", web.CTRL), [("down", ctrl), ("down", "\ue00b"), ("up", "\ue00b"), ("up", ctrl)]),
+            (("Esc", 0), [("down", "\ue00c"), ("up", "\ue00c")]),
+            (("Space", 0), [("down", " "), ("up", " ")]),
+            (("F1", 0), [("down", "\ue031"), ("up", "\ue031")]),
+            (("Keypad7", 0), [("down", "\ue021"), ("up", "\ue021")]),
+        ]
+        for (name, bits), expected in cases:
+            with self.subTest(name=name, bits=bits):
+                self.assertEqual(engines.stroke_actions(name, bits), expected)
+
+    def test_keys_no_action_sends_fail_rather_than_send_another(self):
+        for name in ["KeypadEnter", "CapsLock", "NumLock", "ScrollLock", "PrintScreen"]:
+            with self.subTest(name=name), self.assertRaises(web.Failure):
+                engines.stroke_actions(name, 0)
+
+    def test_typed_text_is_pressed_with_a_pause_after_each_character(self):
+        actions = engines.type_actions("2,B")
+        strokes = [a for a in actions if a[0] != "pause"]
+        self.assertEqual(strokes, [("down", "2"), ("up", "2"), ("down", ","), ("up", ","),
+                                   ("down", "\ue008"), ("down", "B"), ("up", "B"), ("up", "\ue008")])
+        self.assertEqual(sum(a[0] == "pause" for a in actions), 3)
+        # A Cyrillic letter as a key action comes with no key code, which the page rightly drops.
+        with self.assertRaises(web.Failure):
+            engines.type_actions("бДаВ")
 
 
 if __name__ == "__main__":

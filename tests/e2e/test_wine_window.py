@@ -36,7 +36,7 @@ def lit_box(rows, width, height, lit):
 
 def expected_box(picture_box, w, h):
     """The window pixels that the picture's lit box covers, in a w x h window."""
-    x0, y0, pw, ph = e2e.picture_rect(w, h)
+    x0, y0, pw, ph = e2e.picture_box(w, h)
     left, right, top, bottom = picture_box
     return (x0 + left * pw // e2e.WIDTH, x0 + (right + 1) * pw // e2e.WIDTH - 1,
             y0 + top * ph // e2e.HEIGHT, y0 + (bottom + 1) * ph // e2e.HEIGHT - 1)

@@ -41,6 +41,9 @@ from Xlib.ext import xtest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/xvfb.py
 from xvfb import find_window, start_xvfb  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from picture_box import picture_box  # noqa: E402
+
 # The answers of the fifteen ladder questions, in order.
 LADDER = "acbaccbccdcdcac"
 
@@ -99,10 +102,7 @@ class Window:
 
     def rects(self, areas):
         """Window rectangles showing the picture areas (a 4:3 picture, centred)."""
-        pw, ph = self.w, self.w * 3 // 4
-        if ph > self.h:
-            ph, pw = self.h, self.h * 4 // 3
-        px, py = (self.w - pw) // 2, (self.h - ph) // 2
+        px, py, pw, ph = picture_box(self.w, self.h)
         out = []
         for x0, y0, x1, y1 in areas:
             wx0, wy0 = px + x0 * pw // 640, py + y0 * ph // 350

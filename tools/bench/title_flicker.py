@@ -28,6 +28,9 @@ from Xlib import X, display as xdisplay
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/xvfb.py
 from xvfb import find_window as xvfb_find_window, start_xvfb  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from picture_box import picture_box  # noqa: E402
+
 WHITE = (255, 255, 255)
 RED = (170, 0, 0)
 YELLOW = (255, 255, 85)
@@ -37,17 +40,10 @@ def find_window(disp, title, timeout=10):
     return xvfb_find_window(disp, title, timeout) or sys.exit("no window titled " + title)
 
 
-def picture_rect(w, h):
-    pw, ph = w, w * 3 // 4
-    if ph > h:
-        ph, pw = h, h * 4 // 3
-    return (w - pw) // 2, (h - ph) // 2, pw, ph
-
-
 def region(win, px0, py0, px1, py1):
     """The window pixels that show picture pixels px0..px1-1, py0..py1-1."""
     g = win.get_geometry()
-    rx, ry, rw, rh = picture_rect(g.width, g.height)
+    rx, ry, rw, rh = picture_box(g.width, g.height)
     x0 = rx + px0 * rw // 640
     x1 = rx + px1 * rw // 640
     y0 = ry + py0 * rh // 350

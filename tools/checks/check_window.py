@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xvfb import start_xvfb  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from picture_box import picture_box  # noqa: E402
 from run_e2e import lock_group  # noqa: E402
 
 # Debian's ImageMagick; another program named convert may come first on PATH.
@@ -165,14 +166,6 @@ def check_close(server, game):
     check("closing the window ends with status 0", status == 0, f"status {status}")
 
 
-def picture_rect(w, h):
-    """Where the game puts its picture in a w x h window: the largest 4:3 box, centred."""
-    pw, ph = w, w * 3 // 4
-    if ph > h:
-        pw, ph = h * 4 // 3, h
-    return (w - pw) // 2, (h - ph) // 2, pw, ph
-
-
 def lit_box(shot):
     """The smallest box (left, top, right, bottom) around the non-black pixels."""
     _, _, rows = shot
@@ -211,7 +204,7 @@ def check_full_screen(game, keep):
             # moves with the picture, to a pixel or two.
             expected, full_box = None, None
             if window_box and full == full_size:
-                (bx, by, bw, bh), (fx, fy, fw, fh) = picture_rect(*before), picture_rect(*full)
+                (bx, by, bw, bh), (fx, fy, fw, fh) = picture_box(*before), picture_box(*full)
                 expected = tuple(round(f0 + (v - b0) * fs / bs) for v, b0, bs, f0, fs in
                                  zip(window_box, (bx, by) * 2, (bw, bh) * 2, (fx, fy) * 2, (fw, fh) * 2))
             scaled = False
