@@ -400,7 +400,7 @@ Woken waitOnX(Display* x, int ms) {
 void SdlPlatform::takeEndingSignals() {
   if (gEndWake[0] < 0 && pipe2(gEndWake, O_CLOEXEC | O_NONBLOCK) != 0) gEndWake[0] = gEndWake[1] = -1;
   forgetEndAsked();  // one that came after an earlier window had closed
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = askForTheEnd;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
@@ -569,8 +569,8 @@ void SdlPlatform::bell() {
     }
     if (!sdl_->audio) {
       std::string why = SDL_GetError();
-      std::replace_if(
-          why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+      const auto lineBreak = [](char c) { return c == '\n' || c == '\r'; };
+      std::replace_if(why.begin(), why.end(), lineBreak, ' ');
       SDL_QuitSubSystem(SDL_INIT_AUDIO);  // and its thread that watches for devices
       quiet.restore();
       std::fprintf(stderr, "zuhquiz: no sound, the bell is silent: %s\n", why.c_str());

@@ -197,13 +197,13 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
 
   static_assert(std::size(kWakeSignals) == std::tuple_size_v<decltype(previousWake_)>);
   static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
-  struct sigaction wake {};
+  struct sigaction wake = {};
   wake.sa_handler = onWakeSignal;
   wake.sa_flags = SA_RESTART;
   sigemptyset(&wake.sa_mask);
   for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
     sigaction(kWakeSignals[i], &wake, &previousWake_[i]);
-  struct sigaction crash {};
+  struct sigaction crash = {};
   crash.sa_handler = onCrashSignal;
   crash.sa_flags = SA_RESETHAND;
   sigemptyset(&crash.sa_mask);
@@ -231,8 +231,8 @@ void TermPlatform::takeTerminal() {
 void TermPlatform::suspend() {
   write(std::string(kLeave));
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
-  struct sigaction stop {
-  }, mine{};
+  struct sigaction stop = {};
+  struct sigaction mine = {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &mine);
