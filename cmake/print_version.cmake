@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # cmake -DSOURCE=DIR -P cmake/print_version.cmake prints the version that a
-# build of the sources in DIR reports (tools/release.sh names its files so).
+# build of the sources in DIR reports (tools/release/release.sh names its files so).
 file(STRINGS ${SOURCE}/CMakeLists.txt project REGEX "^project\\(zuhquiz VERSION [0-9.]+")
 if(NOT project MATCHES "VERSION ([0-9.]+)")
   message(FATAL_ERROR "${SOURCE}/CMakeLists.txt: no project(zuhquiz VERSION ...)")

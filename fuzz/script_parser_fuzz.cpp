@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tools/replay/replay_script.h"
+#include "record/replay_script.h"
 
 namespace {
 

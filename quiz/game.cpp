@@ -8,7 +8,7 @@
 #include "quiz/question_ladder.h"
 #include "quiz/question_screen.h"
 #include "quiz/victory_screen.h"
-#include "shell/contact.h"
+#include "state/contact.h"
 
 namespace zuh {
 

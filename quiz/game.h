@@ -4,7 +4,7 @@
 #pragma once
 // One game: the qualifying questions, the ladder, the victory.
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

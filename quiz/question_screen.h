@@ -5,7 +5,7 @@
 // The question screen: one step of the ladder, played until a key decides it.
 #include "console/console.h"
 #include "quiz/question_ladder.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

@@ -4,7 +4,7 @@
 #pragma once
 // The victory after the fifteenth correct answer, leading into the credits.
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

@@ -3,7 +3,7 @@
 
 #pragma once
 // The game's icon: the title screen's logo on a black 4:3 screen, as
-// tools/make_icons.py renders it for the desktop menu. The window shows it too.
+// tools/pictures/make_icons.py renders it for the desktop menu. The window shows it too.
 #include <array>
 #include <cstddef>
 #include <cstdint>

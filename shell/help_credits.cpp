@@ -3,8 +3,8 @@
 
 #include "shell/help_credits.h"
 
-#include "shell/contact.h"
 #include "shell/title_screen.h"
+#include "state/contact.h"
 
 namespace zuh {
 

@@ -4,7 +4,7 @@
 #pragma once
 // The help and credits screens of the main menu.
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

@@ -4,7 +4,7 @@
 #pragma once
 // The spine of the program: start-up, the title screen, the main menu.
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh {
 

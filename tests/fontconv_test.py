@@ -11,7 +11,7 @@ import sys
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "font"))
 import fontconv  # noqa: E402
 
 FONTS = [fontconv.FONT_DIR + f for f in fontconv.DEFAULT_FONTS]

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "quiz/game.h"
-#include "shell/contact.h"
 #include "shell/program_flow.h"
+#include "state/contact.h"
 #include "support/test_support.h"
 
 namespace zuh::testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/contact.h"
 #include "shell/help_credits.h"
+#include "state/contact.h"
 #include "support/test_support.h"
 
 namespace zuh::testing {

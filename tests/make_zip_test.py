@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
 
-"""tools/make_zip.py, which writes the Windows zip: the same files make the
+"""apps/windows/make_zip.py, which writes the Windows zip: the same files make the
 same zip whatever their own times, entries stay in the given order, dated
 SOURCE_DATE_EPOCH, texts get Windows line ends, a missing optional file is
 left out and a missing one otherwise is an error."""
@@ -14,7 +14,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
-TOOL = Path(__file__).resolve().parent.parent / "tools" / "make_zip.py"
+TOOL = Path(__file__).resolve().parent.parent / "apps" / "windows" / "make_zip.py"
 
 
 class MakeZipTest(unittest.TestCase):

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/replay/replay_runner.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc_keyboard.h"
+#include "record/replay_recorder.h"
+#include "record/replay_script.h"
 #include "shell/program_flow.h"
 #include "support/test_support.h"
-#include "tools/replay/replay_recorder.h"
-#include "tools/replay/replay_runner.h"
-#include "tools/replay/replay_script.h"
 
 namespace zuh::replay {
 namespace {

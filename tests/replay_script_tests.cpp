@@ -8,12 +8,12 @@
 #include <iterator>
 #include <map>
 
+#include "apps/replay/replay_runner.h"
 #include "console/console.h"
 #include "platform/font8x14.h"
 #include "platform/screen_text.h"
+#include "record/replay_script.h"
 #include "support/test_support.h"
-#include "tools/replay/replay_runner.h"
-#include "tools/replay/replay_script.h"
 
 namespace zuh::replay {
 namespace {

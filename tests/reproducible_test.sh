@@ -4,7 +4,7 @@
 
 # The same sources give the same bytes in another folder, at another time,
 # under another umask, locale and time zone:
-#  - the source tarball: tools/release.sh --only source, twice;
+#  - the source tarball: tools/release/release.sh --only source, twice;
 #  - the Debian package: the one built here from the working tree (DEB_DIR,
 #    by package_lintian) and one built from a copy of the working tree
 #    elsewhere.
@@ -37,8 +37,8 @@ compare() {  # compare A B
 }
 
 echo "== source tarball, twice"
-tools/release.sh --only source --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
-(other_env && tools/release.sh --only source --out "$work/elsewhere/dist-2") >"$work/release-2.log" 2>&1 ||
+tools/release/release.sh --only source --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
+(other_env && tools/release/release.sh --only source --out "$work/elsewhere/dist-2") >"$work/release-2.log" 2>&1 ||
   { cat "$work/release-2.log"; exit 1; }
 for tarball in "$work"/dist-1/zuhquiz-*.tar.gz; do
   compare "$tarball" "$work/elsewhere/dist-2/$(basename "$tarball")"
@@ -53,7 +53,7 @@ git ls-files -z --cached --others --exclude-standard |
 # The commit, as git archive writes it into the tarball: the copy has no history.
 git -c core.abbrev=7 log -1 --format="$(sed 's/^\$Format:\(.*\)\$$/\1/' cmake/version-stamp.txt)" \
   >"$copy/cmake/version-stamp.txt"
-(other_env && cd "$copy" && tools/release_check.sh --build "$work/elsewhere/build") >"$work/package-2.log" 2>&1 ||
+(other_env && cd "$copy" && tools/release/release_check.sh --build "$work/elsewhere/build") >"$work/package-2.log" 2>&1 ||
   { cat "$work/package-2.log"; exit 1; }
 debs=("$first"/zuhquiz_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no one package in $first" >&2; exit 1; }

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "apps/replay/replay_runner.h"
 #include "platform/cp866.h"
 #include "platform/screen_text.h"
-#include "shell/contact.h"
 #include "shell/title_screen.h"
+#include "state/contact.h"
 #include "support/test_support.h"
-#include "tools/replay/replay_runner.h"
 
 namespace zuh::testing {
 namespace {

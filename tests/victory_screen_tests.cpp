@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "quiz/victory_screen.h"
-#include "shell/contact.h"
+#include "state/contact.h"
 #include "support/test_support.h"
 
 namespace zuh::testing {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
-"""tools/check_web_exports.py: what the page's code uses against what its link exports."""
+"""apps/web/check_exports.py: what the page's code uses against what its link exports."""
 import contextlib
 import io
 import sys
@@ -9,8 +9,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
-import check_web_exports  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "apps" / "web"))
+import check_exports  # noqa: E402
 
 STACK = "-sSTACK_SIZE=5242880"
 
@@ -70,7 +70,7 @@ class CheckWebExports(unittest.TestCase):
                     if shell is not None:
                         shells = [Path(tmp) / "shell.html"]
                         shells[0].write_text(shell, encoding="utf-8")
-                    faults = check_web_exports.check([cpp], shells, options)
+                    faults = check_exports.check([cpp], shells, options)
                     self.assertEqual(len(faults), len(named), faults)
                     for fault, name in zip(faults, named):
                         self.assertIn(name, fault)
@@ -81,9 +81,9 @@ class CheckWebExports(unittest.TestCase):
             cpp.write_text('EM_JS(void, show, (const char* s), { Module.zuh.show(UTF8ToString(s)); });')
             said = io.StringIO()
             with contextlib.redirect_stderr(said):
-                self.assertEqual(check_web_exports.main([str(cpp), "--", STACK]), 1)
-                self.assertEqual(check_web_exports.main([str(cpp), "--", STACK, "-sEXPORTED_RUNTIME_METHODS=UTF8ToString"]), 0)
-                self.assertEqual(check_web_exports.main([str(cpp)]), 2)
+                self.assertEqual(check_exports.main([str(cpp), "--", STACK]), 1)
+                self.assertEqual(check_exports.main([str(cpp), "--", STACK, "-sEXPORTED_RUNTIME_METHODS=UTF8ToString"]), 0)
+                self.assertEqual(check_exports.main([str(cpp)]), 2)
             self.assertIn("uses UTF8ToString, which the link does not export", said.getvalue())
 
 

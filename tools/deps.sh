@@ -25,7 +25,7 @@ zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
 
 # Installing and packaging: the manual pages and the checks of the installed
 # tree, of the icons and of the Debian package. "release": what
-# tools/release_check.sh --root (a fresh root) and tools/menu_screenshot.sh
+# tools/release/release_check.sh --root (a fresh root) and tools/pictures/menu_screenshot.sh
 # (a small desktop with a launcher and a task bar, and the loader of the SVG
 # icons the launcher shows) need besides.
 zuh_packages_play="$zuh_packages_play scdoc gzip"
@@ -33,7 +33,7 @@ zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils 
   dpkg-dev file fakeroot lintian"
 zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils librsvg2-common"
 # The licence headers (reuse lint), and what differs when two builds do not
-# give the same bytes (diffoscope); tools/release.sh works from git.
+# give the same bytes (diffoscope); tools/release/release.sh works from git.
 zuh_packages_test="$zuh_packages_test reuse diffoscope git"
 
 # Runs apt-get as root: itself when root, else through sudo.

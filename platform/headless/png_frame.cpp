@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ega_palette.h"
-#include "platform/headless/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace zuh::platform {
 namespace {

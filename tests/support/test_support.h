@@ -15,7 +15,7 @@
 #include "platform/font8x14.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc_keyboard.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace zuh::testing {
 
