@@ -151,7 +151,7 @@ for command in "${commands[@]}"; do
     if "${pin[@]}" chroot "$copy" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       HOME=/root bash -c 'cd /root/zuhquiz && ./test' >>"$log" 2>&1; then
       took=$(($(date +%s) - start))
-      echo "./test: passed in $took s on $(inside nproc) processors"
+      echo "./test: passed in $took s on $("${pin[@]}" chroot "$copy" nproc) processors"
     else
       took=$(($(date +%s) - start))
       echo "./test: FAILED after $took s (its output: $log):" >&2
