@@ -1,25 +1,19 @@
 // SPDX-FileCopyrightText: the zuhquiz authors
 // SPDX-License-Identifier: MIT
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
-#include <system_error>
 
-#include "platform/files/whole_file.h"
+#include "platform/files/new_file.h"
 #include "record/replay_recorder.h"
 
 // The file side of recording, apart from the recorder itself, which the web
 // page uses without files.
 namespace zuh::replay {
 
-RecordFile::RecordFile(const std::filesystem::path& path, bool replace) : path_(path), fd_(-1) {
-  const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+RecordFile::RecordFile(const std::string& path, bool replace) : path_(path) {
   try {
-    const auto dir = platform::openDirectoryBelow(parent, {}, "recording");
-    fd_ = platform::createFileAt(dir.get(), path.filename().string(), path, replace);
+    file_ = std::make_unique<platform::NewFile>(path, replace);
   } catch (const std::runtime_error& e) {
     const std::string why = e.what();
     if (why.ends_with("the file exists already"))
@@ -28,23 +22,15 @@ RecordFile::RecordFile(const std::filesystem::path& path, bool replace) : path_(
   }
 }
 
-RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+RecordFile::~RecordFile() = default;
 
 void RecordFile::write(std::string_view text) {
   // Straight to the file, no buffer between: a crash or a closed terminal
   // keeps every line written so far.
-  while (failure_.empty() && !text.empty()) {
-    const auto n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure_ = path_.string() +
-                 ": the recording stopped: " + std::error_code(errno, std::generic_category()).message();
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!failure_.empty()) return;
+  const std::string error = file_->write(text);
+  if (error.empty()) return;
+  failure_ = path_ + ": the recording stopped: " + error;
 }
 
 FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading) {

@@ -5,7 +5,6 @@
 // Recording a game as a replay script: every key event the program takes,
 // at the moment of the machine's time at which it takes it, written as it
 // comes. The front ends share it; zuhquiz-replay plays the script again.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -13,6 +12,10 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+
+namespace zuh::platform {
+class NewFile;
+}
 
 namespace zuh::replay {
 
@@ -40,7 +43,7 @@ class RecordFile {
   // Makes the file (its last part never through a link). One that exists
   // already is an error unless `replace`. Throws std::runtime_error with a
   // message for the user.
-  RecordFile(const std::filesystem::path& path, bool replace);
+  RecordFile(const std::string& path, bool replace);
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
@@ -51,14 +54,15 @@ class RecordFile {
   const std::string& failure() const { return failure_; }
 
  private:
-  std::filesystem::path path_;
-  int fd_;
+  std::string path_;
+  std::unique_ptr<platform::NewFile> file_;
   std::string failure_;
 };
 
 // --record FILE and --record-force on a front end's command line.
+// The file as the command line names it: its bytes, in UTF-8 on Windows.
 struct RecordRequest {
-  std::filesystem::path file;
+  std::string file;
   bool force = false;
 };
 inline constexpr const char* kRecordUsage =

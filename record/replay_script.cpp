@@ -146,12 +146,6 @@ struct KeyChord {
 
 constexpr std::array<std::string_view, 3> kModifierNames = {"Shift", "Ctrl", "Alt"};
 
-std::string_view canonicalKeyName(PcKey key) {
-  for (const auto& n : platform::namedKeys())
-    if (n.key == key) return n.name;
-  return "?";
-}
-
 std::optional<PcKey> keyNamed(std::string_view name) {
   if (equalsIgnoringCase(name, "Break")) return PcKey::Pause;  // the key is labelled Pause and Break
   return platform::keyFromName(name);
@@ -175,17 +169,11 @@ std::optional<KeyEvent> rawPress(std::string_view word) {
   return KeyEvent{KeyEvent::Kind::Press, *character, *scan};
 }
 
-std::string rawPressName(const KeyEvent& e) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "press:%02X:%02X", e.character, e.scanCode);
-  return buf;
-}
-
 KeyChord parseKeySpec(std::string_view word) {
   KeyChord chord{};
   if (const auto raw = rawPress(word)) {
     chord.raw = raw;
-    chord.name = rawPressName(*raw);
+    chord.name = pressWord(*raw);
     return chord;
   }
   std::string_view rest = word;
@@ -215,7 +203,7 @@ KeyChord parseKeySpec(std::string_view word) {
   const bool mods[] = {chord.held.shift, chord.held.ctrl, chord.held.alt};
   for (std::size_t i = 0; i < kModifierNames.size(); ++i)
     if (mods[i]) chord.name += std::string(kModifierNames[i]) + "+";
-  chord.name += canonicalKeyName(chord.key);
+  chord.name += keyName(chord.key);
   return chord;
 }
 
@@ -521,37 +509,6 @@ std::string acceptedKeyNames() {
   for (const auto& n : platform::namedKeys()) add(n.name);
   add("Break");
   return out + "\nAny press also by its character byte and scan code in hexadecimal: press:A0:1E";
-}
-
-std::string keyWordFor(const KeyEvent& event) {
-  // Fewest modifiers first; a lock key would change the keys after it.
-  static constexpr std::array<Modifiers, 8> kHeld = {{{false, false, false},
-                                                      {true, false, false},
-                                                      {false, true, false},
-                                                      {false, false, true},
-                                                      {true, true, false},
-                                                      {true, false, true},
-                                                      {false, true, true},
-                                                      {true, true, true}}};
-  for (const auto& held : kHeld) {
-    for (const auto& n : platform::namedKeys()) {
-      if (n.key == PcKey::CapsLock || n.key == PcKey::NumLock) continue;
-      if (platform::translateKey(n.key, held) != event) continue;
-      std::string name;
-      if (held.shift) name += "Shift+";
-      if (held.ctrl) name += "Ctrl+";
-      if (held.alt) name += "Alt+";
-      return name + std::string(canonicalKeyName(n.key));
-    }
-  }
-  return rawPressName(event);
-}
-
-std::string secondsText(Micros t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(t / 1'000'000),
-                static_cast<long long>(t % 1'000'000));
-  return buf;
 }
 
 std::string stepsAsJson(const Script& script) {

@@ -104,5 +104,10 @@ std::string acceptedKeyNames();
 std::string keyWordFor(const KeyEvent& event);
 // A moment as a script writes seconds: "12.034500".
 std::string secondsText(Micros t);
+// The name a script gives the key, as it writes it ("Shift+" and the like
+// aside): "Enter", "F1".
+std::string_view keyName(platform::PcKey key);
+// A press by its bytes: "press:A0:1E".
+std::string pressWord(const KeyEvent& event);
 
 }  // namespace zuh::replay

@@ -18,6 +18,10 @@ Each recording also replays to the same bytes twice, and every cut of it
 after any line still parses.
 
     test_record.py --window build/zuhquiz | --terminal build/zuhquiz-term --replay build/zuhquiz-replay
+
+--wine PREFIX with --window build-win/zuhquiz.exe plays the Windows program
+under Wine in that prefix (tests/e2e/wine_prefix.py makes one), which records
+through its own file writer.
 """
 
 import argparse
@@ -114,12 +118,22 @@ def settle(capture, timeout=15.0):
 
 # ---- Live plays ----
 
-def play_window(game, play, record, rng, log):
+def windows_path(path):
+    """The path as a Windows program under Wine names it: on drive Z:, which is /."""
+    return "Z:" + str(path.resolve()).replace("/", "\\")
+
+
+def play_window(game, play, record, rng, log, wine=None, force=False):
     server = process = None
     try:
         server = run_e2e.XServer(log)
-        process = subprocess.Popen([game, "--record", str(record)], env=dict(server.env, SDL_AUDIODRIVER="dummy"),
-                                   stdout=log, stderr=log, preexec_fn=run_e2e.starter(None))
+        if wine:
+            command = ["wine", game, "--record", windows_path(record)] + (["--record-force"] if force else [])
+            # The command line reaches the program through the locale's encoding.
+            env = dict(run_e2e.wine_environment(server.env, wine), LANG="C.UTF-8")
+        else:
+            command, env = [game, "--record", str(record)], dict(server.env, SDL_AUDIODRIVER="dummy")
+        process = subprocess.Popen(command, env=env, stdout=log, stderr=log, preexec_fn=run_e2e.starter(None))
         window = server.wait_for_window("zuhquiz", process)
         server.xdotool("windowfocus", "--sync", str(window.id))
 
@@ -134,6 +148,8 @@ def play_window(game, play, record, rng, log):
         return shots, status
     finally:
         run_e2e.stop(process)
+        if wine:
+            run_e2e.end_wineserver(wine)
         if server:
             server.close()
 
@@ -249,17 +265,44 @@ def check_twice(runner, record, temp):
         raise Failure("the recording replays differently the second time")
 
 
+def check_wine_refusal(args):
+    """An old file is kept unless --record-force: the program says so and starts no game."""
+    with tempfile.TemporaryDirectory(prefix="zuh-record-") as temp_name:
+        old = Path(temp_name) / "old.zqs"
+        old.write_text("an old file\n")
+        env = {k: v for k, v in run_e2e.wine_environment(os.environ, args.wine).items() if k != "DISPLAY"}
+        try:
+            result = subprocess.run(["wine", args.window, "--record", windows_path(old)], env=env,
+                                    capture_output=True, text=True, timeout=60)
+        finally:
+            run_e2e.end_wineserver(args.wine)
+        if result.returncode != 1 or "exists already; --record-force replaces it" not in result.stderr:
+            raise Failure(f"an existing record file: status {result.returncode}, said {result.stderr!r}")
+        if old.read_text() != "an old file\n":
+            raise Failure("an existing record file was changed without --record-force")
+    print("record refusal: ok: an existing file is kept and the program says why, with status 1")
+
+
 def run_play(args, name, play, seed):
     rng = random.Random(seed)
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="zuh-record-") as temp_name:
         temp = Path(temp_name)
         record = temp / f"{name}.zqs"
+        force = False
+        if args.wine:
+            # The Windows program's own file writer: a folder it makes, a name
+            # outside the ANSI code page, and an old file replaced when asked.
+            record = temp / "игры" / f"{name}.zqs"
+            if name == "lost":
+                record.parent.mkdir()
+                record.write_text("an old file\n")
+                force = True
         log_path = temp / "game.log"
         with open(log_path, "w+") as log:
             try:
                 if args.window:
-                    shots, status = play_window(args.window, play, record, rng, log)
+                    shots, status = play_window(args.window, play, record, rng, log, args.wine, force)
                 else:
                     shots, status = play_terminal(args.terminal, play, record, rng)
             except (Failure, *WINDOW_ERRORS) as e:
@@ -304,11 +347,17 @@ def main():
     front = parser.add_mutually_exclusive_group(required=True)
     front.add_argument("--window", help="the window program (build/zuhquiz)")
     front.add_argument("--terminal", help="the terminal program (build/zuhquiz-term)")
+    parser.add_argument("--wine", metavar="PREFIX",
+                        help="with --window build-win/zuhquiz.exe: play the Windows program under Wine in this prefix")
     parser.add_argument("--replay", required=True, help="the replay runner (build/zuhquiz-replay)")
     parser.add_argument("--results", default="record-results", help="where pictures of failures go")
     parser.add_argument("--seed", type=int, default=None, help="the random gaps' seed (default: a new one)")
     parser.add_argument("plays", nargs="*", help=f"plays to run (default all): {', '.join(PLAYS)}")
     args = parser.parse_args()
+    if args.wine and not args.window:
+        parser.error("--wine goes with --window build-win/zuhquiz.exe")
+    if args.wine and not (Path(args.wine) / "system.reg").exists():
+        parser.error(f"{args.wine} is no Wine prefix (make one with tests/e2e/wine_prefix.py)")
     if args.window:
         global run_e2e, WINDOW_ERRORS
         import run_e2e as window_machinery
@@ -317,6 +366,12 @@ def main():
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     names = args.plays or [n for n in PLAYS if args.window or n not in WINDOW_ONLY]
     failed = 0
+    if args.wine:
+        try:
+            check_wine_refusal(args)
+        except Failure as e:
+            failed += 1
+            print(f"record refusal: FAILED: {e}", file=sys.stderr)
     for name in names:
         try:
             run_play(args, name, PLAYS[name], seed)
