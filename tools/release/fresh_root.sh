@@ -111,12 +111,12 @@ for command in "${commands[@]}"; do
   start=$(date +%s)
   ok=true
   if [ "$command" = play ]; then
-    display=90
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb takes a free display itself and says which, so that two runs at once never share one.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$copy.display" >/dev/null 2>&1 &
     xvfb=$!
-    export DISPLAY=:$display
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    for _ in $(seq 100); do [ -s "$copy.display" ] && break; sleep 0.1; done
+    [ -s "$copy.display" ] || { echo "$0: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$(head -1 "$copy.display")
     inside bash -c 'cd /root/zuhquiz && echo $$ >/tmp/play.pid && exec ./play' >>"$log" 2>&1 &
     player=$!
     window=""
