@@ -45,6 +45,7 @@ MachineClock::MachineClock(platform::Platform& platform, const platform::Indexed
 
 void MachineClock::beforeVideoWrite() {
   advanceRaster(now_);
+  wroteSinceLook_ = true;
   // Rows already read this frame show the change only in the next one.
   dirtyUntil_ = frameStart(now_) + 2 * kFrame;
 }
@@ -86,6 +87,7 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
   if (answering_ && (until > now_ || sameAsLastLook())) finishAnswer();
   const bool skip = until <= now_ ? stillForAWhile() : (still_ = false);
   spentSinceLook_ = 0;
+  wroteSinceLook_ = false;
   for (;;) {
     Micros wake = until;
     if (!settled()) wake = std::min(wake, frameStart(now_) + kFrame);
@@ -111,7 +113,10 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
 
 bool MachineClock::stillForAWhile() {
   if (answering_) return still_ = false;  // lastLook_ is the answer's
-  const bool same = still_ && spentSinceLook_ == pass_ && settled() &&
+  // A pass that wrote to video memory is no still one, even when the look
+  // finds it as it was: what it wrote meanwhile (blanks that a later print
+  // of the pass covers again) the raster shows in the frames that read it.
+  const bool same = still_ && !wroteSinceLook_ && spentSinceLook_ == pass_ && settled() &&
                     std::memcmp(lastLook_.data(), videoMemory_.data(), lastLook_.size()) == 0;
   if (!same) {
     still_ = spentSinceLook_ > 0;

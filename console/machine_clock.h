@@ -25,14 +25,20 @@
 // Waiting screens therefore cost the host almost nothing, and a frame is
 // presented only when the picture changed.
 //
-// A polling screen whose passes change nothing (the same picture at each
-// look for input, after a pass that cost the same) runs the same pass again
-// until a key comes. Once that has lasted a while, the machine skips such
-// passes: a look sleeps on the host until input arrives (or ten seconds
-// have passed), and the machine's time moves on by whole passes to the first
-// look at or after that moment, where the skipped passes would have found
-// it. No pass that would change anything is skipped, so the order of events
-// and their moments of machine time stay the same.
+// A polling screen whose passes change nothing (each pass costs the same and
+// writes nothing to video memory: every print finds its cells as they are)
+// runs the same pass again until a key comes. Once that has lasted a while,
+// the machine skips such passes: a look sleeps on the host until input
+// arrives (or ten seconds have passed), and the machine's time moves on by
+// whole passes to the first look at or after that moment, where the skipped
+// passes would have found it. No pass that would change anything, on the
+// screen either, is skipped, so the order of events, their moments of
+// machine time and the frames the raster shows stay the same. A pass that
+// leaves the same picture at each look but changes cells meanwhile is no
+// still one: the first ladder question prints three blanks on row 2 and
+// then the text that covers them, and the raster shows them blank in about
+// one frame a second (measured on the virtual clock: 1 frame in the first
+// second, 4 from 1.5 s to 6 s, its passes of 56.6 ms all run).
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -123,6 +129,7 @@ class MachineClock final : public VideoBus {
   // The passes between looks that do not wait: what each cost, how long
   // they have changed nothing (finding lastLook_ each time).
   Micros spentSinceLook_ = 0;
+  bool wroteSinceLook_ = false;
   Micros pass_ = 0;
   Micros stillSince_ = 0;
   bool still_ = false;

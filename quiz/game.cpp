@@ -42,82 +42,145 @@ void runGame(console::Console& console, ProgramState& state) {
   runLadder(console, state);
 }
 
-bool runPhoneCall(console::Console& console, ProgramState& state) {
-  static constexpr auto kOpening = joined(cp866("НAКОНЕЦ-ТО  ТЕЛЕФОН  "), contactPhone,
-                                          cp866("  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ"));
-  static constexpr auto kGreeting = cp866(" - Здрасте! Это пушистый холодильник ZUH?");
-  static constexpr auto kName = cp866(" - Бубликов,  Гурий.");
-  static constexpr auto kOffer = cp866(
-      " - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
-      "один  простой  вопросик... Какова  атомная  масса  натрия?");
-  static_assert(kOpening.size == 86 && kGreeting.size == 41 && kName.size == 20 && kOffer.size == 138);
+namespace {
 
+// The telephone call: ten lines from row 1, each with NewLine. The first
+// and the eighth take two rows each, so the answer is typed on row 13.
+struct PhoneCallTexts {
+  console::Cp866View opening, hello, greeting, yes, whoIsIt, name, honour, offer, umm, hurry;
+  console::Cp866View right, lost;
+};
+constexpr auto kRussianOpening = joined(cp866("НAКОНЕЦ-ТО  ТЕЛЕФОН  "), contactPhone,
+                                        cp866("  ОТВЕЧAЕТ, И  КAКОЙ-ТО  ГОСПОДИН  СНИМAЕТ  ТРУБКУ"));
+constexpr auto kEnglishOpening = joined(cp866("AT LAST THE PHONE "), contactPhone,
+                                        cp866(" ANSWERS AND SOME GENTLEMAN OR OTHER TAKES THE CALL  "));
+constexpr PhoneCallTexts kRussianPhoneCall{
+    kRussianOpening,
+    txt<" - AЛЛО!">,
+    txt<" - Здрасте! Это пушистый холодильник ZUH?">,
+    txt<" - Да.">,
+    txt<" - С  кем  имею  честь?">,
+    txt<" - Бубликов,  Гурий.">,
+    txt<" - Честь, которую  я  имею, это  деньги, которых  я  не  имею.">,
+    txt<" - Вы  можете  сыграть  в  передаче  ZUHQUIZ, если  вы правильно  ответите  на  "
+        "один  простой  вопросик... Какова  атомная  масса  натрия?">,
+    txt<" - ЭЭЭ">,
+    txt<"НУ ЖЕ, НУ ЖЕ... СКОЛЬКО  ЖЕ? ОТ  ЭТОГО  ОТВЕТA  AAВИСИТ  ВAШЕ  БУДУЩЕЕ!">,
+    txt<"И  ЭТО  ПРAВИЛЬНО! УРA!">,
+    txt<"УВЫ, ВЫ  ПРОИГРAЛИ. ОЧЕНЬ  ЖAЛЬ">,
+};
+constexpr PhoneCallTexts kEnglishPhoneCall{
+    kEnglishOpening,
+    txt<" - HELLO">,
+    txt<" - Hi! Is this fluffy refrigerator ZUH?">,
+    txt<" - Yep">,
+    txt<" - And your honour is?">,
+    txt<" - Bublikov,  Guriy.">,
+    txt<" - Spotless, sir: not  a  penny  has  ever  stained  it.">,
+    txt<" - You  can  play  on  the  show  ZUHQUIZ  if  you  answer  one  simple  little  "
+        "question... What  is  the  atomic  mass  of  sodium?">,
+    txt<" - Umm">,
+    txt<"COME ON, COME ON... HOW MUCH? YOUR WHOLE FUTURE DEPENDS ON THIS ANSWER!">,
+    txt<"THAT'S  RIGHT! HOORAY!">,
+    txt<"ALAS, YOU  LOST. SUCH  A  PITY">,
+};
+static_assert(kRussianOpening.size == 86 && kEnglishOpening.size == 86);
+static_assert(kRussianPhoneCall.offer.size() == 138 && kEnglishPhoneCall.offer.size() > 80 &&
+              kEnglishPhoneCall.offer.size() <= 138);
+
+// The ordering question. The first line of narration ends within row 1 and
+// is filled out with blanks to its length: the second is printed from row 2,
+// column 1, over them.
+struct OrderingTexts {
+  console::Cp866View scene, listen, instruction, optionA, optionB, optionC, optionD, wrong;
+};
+constexpr OrderingTexts kRussianOrdering{
+    txt<"ВЫ СИДИТЕ ЗA КОМПЬЮТЕРОМ, ВПЕРЕДИ - ОН. РУКУ В ВОЛОСЫ... И СНОВA ВИДИТЕ ЕГО..."
+        "                          ">,
+    txt<"НИЧУТЬ  НЕ  СМУТИВШИСЬ, ВЫ  ОЧЕНЬ  ВНИМAТЕЛЬНО  СЛУШAЕТЕ  ПЕРВЫЙ  ВОПРОС  ПЕРВОЙ  В  МИРЕ  "
+        "СУПЕРИГРЫ">,
+    txt<"РAСПОЛОЖИТЕ  ЭТИХ  ФИЛОСОФОВ  ПО  ГОДAМ  ИХ  РОЖДЕНИЯ  НAЧИНAЯ  С  СAМОГО  РAННЕГО">,
+    txt<"a Т. Пирожков">,
+    txt<"b Aристотель">,
+    txt<"c Г. Бубликов">,
+    txt<"d Гегель">,
+    txt<"УУУ! ТAКИЕ  НЕ  ИГРAЮТ  В  ХОККЕЙ!">,
+};
+// The same four in the same letters, so that "bdac" is still the answer.
+constexpr OrderingTexts kEnglishOrdering{
+    txt<"YOU SIT AT THE COMPUTER. AHEAD - HIM. HAND IN HAIR... AND YOU SEE HIM AGAIN..."
+        "                          ">,
+    txt<"UNABASHED,  YOU LISTEN VERY CLOSELY TO THE  FIRST QUESTION OF THE WORLD'S FIRST "
+        "SUPERGAME           ">,
+    txt<"PUT  THESE  PHILOSOPHERS  IN  ORDER  OF  THEIR  BIRTH  YEARS, THE  EARLIEST  FIRST">,
+    txt<"a T. Pirozhkov">,
+    txt<"b Aristotle">,
+    txt<"c G. Bublikov">,
+    txt<"d Hegel">,
+    txt<"BOOO! TO THE PENALTY BOX WITH YOU!">,
+};
+static_assert(kRussianOrdering.scene.size() == 104 && kEnglishOrdering.scene.size() == 104);
+static_assert(kRussianOrdering.listen.size() == 100 && kEnglishOrdering.listen.size() > 80 &&
+              kEnglishOrdering.listen.size() <= 100);
+static_assert(kRussianOrdering.instruction.size() == 82 && kEnglishOrdering.instruction.size() == 82);
+
+}  // namespace
+
+bool runPhoneCall(console::Console& console, ProgramState& state) {
+  const PhoneCallTexts& texts = inLanguage(state.language, kRussianPhoneCall, kEnglishPhoneCall);
   console.setColor(4);
-  console.printText(kOpening, ItemEnd::NewLine);
-  console.printText(cp866(" - AЛЛО!"), ItemEnd::NewLine);
-  console.printText(kGreeting, ItemEnd::NewLine);
-  console.printText(cp866(" - Да."), ItemEnd::NewLine);
-  console.printText(cp866(" - С  кем  имею  честь?"), ItemEnd::NewLine);
-  console.printText(kName, ItemEnd::NewLine);
-  console.printText(cp866(" - Честь, которую  я  имею, это  деньги, которых  я  не  имею."),
-                    ItemEnd::NewLine);
-  console.printText(kOffer, ItemEnd::NewLine);
-  console.printText(cp866(" - ЭЭЭ"), ItemEnd::NewLine);
-  console.printText(cp866("НУ ЖЕ, НУ ЖЕ... СКОЛЬКО  ЖЕ? ОТ  ЭТОГО  ОТВЕТA  AAВИСИТ  ВAШЕ  БУДУЩЕЕ!"),
-                    ItemEnd::NewLine);
+  console.printText(texts.opening, ItemEnd::NewLine);
+  console.printText(texts.hello, ItemEnd::NewLine);
+  console.printText(texts.greeting, ItemEnd::NewLine);
+  console.printText(texts.yes, ItemEnd::NewLine);
+  console.printText(texts.whoIsIt, ItemEnd::NewLine);
+  console.printText(texts.name, ItemEnd::NewLine);
+  console.printText(texts.honour, ItemEnd::NewLine);
+  console.printText(texts.offer, ItemEnd::NewLine);
+  console.printText(texts.umm, ItemEnd::NewLine);
+  console.printText(texts.hurry, ItemEnd::NewLine);
   state.phoneAnswer = console.readLine();
   if (textEquals(state.phoneAnswer, cp866("23")) || textEquals(state.phoneAnswer, cp866("24"))) {
-    console.printText(cp866("И  ЭТО  ПРAВИЛЬНО! УРA!"), ItemEnd::NewLine);
+    console.printText(texts.right, ItemEnd::NewLine);
     console.pause(1);
     console.clearScreen();
     return true;
   }
-  console.printText(cp866("УВЫ, ВЫ  ПРОИГРAЛИ. ОЧЕНЬ  ЖAЛЬ"), ItemEnd::NewLine);
+  console.printText(texts.lost, ItemEnd::NewLine);
   console.pause(0);
   console.clearScreen();
   return false;
 }
 
 bool runOrderingQuestion(console::Console& console, ProgramState& state) {
-  // The narration ends within row 1: the second line is printed from row 2,
-  // column 1, over the blanks that fill the first one out.
-  static constexpr auto kScene = cp866(
-      "ВЫ СИДИТЕ ЗA КОМПЬЮТЕРОМ, ВПЕРЕДИ - ОН. РУКУ В ВОЛОСЫ... И СНОВA ВИДИТЕ ЕГО..."
-      "                          ");
-  static constexpr auto kListen = cp866(
-      "НИЧУТЬ  НЕ  СМУТИВШИСЬ, ВЫ  ОЧЕНЬ  ВНИМAТЕЛЬНО  СЛУШAЕТЕ  ПЕРВЫЙ  ВОПРОС  ПЕРВОЙ  В  МИРЕ  "
-      "СУПЕРИГРЫ");
-  static_assert(kScene.size == 104 && kListen.size == 100);
-
+  const OrderingTexts& texts = inLanguage(state.language, kRussianOrdering, kEnglishOrdering);
   console.setColor(2);
   console.locate(1, 1);
-  console.printText(kScene, ItemEnd::Join);
+  console.printText(texts.scene, ItemEnd::Join);
   console.locate(2, 1);
-  console.printText(kListen, ItemEnd::NewLine);
+  console.printText(texts.listen, ItemEnd::NewLine);
   console.setColor(3);
   console.locate(4, 1);
-  console.printText(
-      cp866("РAСПОЛОЖИТЕ  ЭТИХ  ФИЛОСОФОВ  ПО  ГОДAМ  ИХ  РОЖДЕНИЯ  НAЧИНAЯ  С  СAМОГО  РAННЕГО"),
-      ItemEnd::NewLine);
+  console.printText(texts.instruction, ItemEnd::NewLine);
   console.locate(6, 1);
   console.setColor(6);
-  console.printText(cp866("a Т. Пирожков"), ItemEnd::NewLine);
-  console.printText(cp866("b Aристотель"), ItemEnd::NewLine);
-  console.printText(cp866("c Г. Бубликов"), ItemEnd::NewLine);
-  console.printText(cp866("d Гегель"), ItemEnd::NewLine);
+  console.printText(texts.optionA, ItemEnd::NewLine);
+  console.printText(texts.optionB, ItemEnd::NewLine);
+  console.printText(texts.optionC, ItemEnd::NewLine);
+  console.printText(texts.optionD, ItemEnd::NewLine);
   state.orderAnswer = console.readLine();
   if (textEquals(state.orderAnswer, cp866("bdac"))) {
     console.clearScreen();
     return true;
   }
-  console.printText(cp866("УУУ! ТAКИЕ  НЕ  ИГРAЮТ  В  ХОККЕЙ!"), ItemEnd::NewLine);
+  console.printText(texts.wrong, ItemEnd::NewLine);
   console.pause(1);
   console.clearScreen();
   return false;
 }
 
 void runLadder(console::Console& console, ProgramState& state) {
-  for (const QuestionStep& step : QuestionLadder) {
+  for (const QuestionStep& step : inLanguage(state.language, QuestionLadder, EnglishQuestionLadder)) {
     if (runQuestionStep(console, state, step) != QuestionOutcome::Correct) return;
   }
   runVictoryScreen(console, state);

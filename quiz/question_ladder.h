@@ -42,5 +42,7 @@ inline constexpr std::string_view kOptionKeys = "abcd";
 
 // The ladder, from the first question to the million.
 extern const std::array<QuestionStep, 15> QuestionLadder;  // NOLINT: the game's own name for it
+// The same ladder in English: the same keys, prizes and layout.
+extern const std::array<QuestionStep, 15> EnglishQuestionLadder;  // NOLINT: as QuestionLadder
 
 }  // namespace zuh

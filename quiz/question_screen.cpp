@@ -22,14 +22,23 @@ bool isOneOf(const KeyString& key, std::string_view letters) {
   return false;
 }
 
+// The label ends before column 29 and the number's zone puts the currency
+// at column 43, in either edition.
+struct PrizeLineTexts {
+  console::Cp866View label, currency;
+};
+constexpr PrizeLineTexts kRussianPrizeLine{txt<"Ваш выигрыш: ">, txt<"руб.">};
+constexpr PrizeLineTexts kEnglishPrizeLine{txt<"Your prize: ">, txt<"rub.">};
+
 }  // namespace
 
 void printPrizeLine(console::Console& console, const ProgramState& state) {
+  const PrizeLineTexts& texts = inLanguage(state.language, kRussianPrizeLine, kEnglishPrizeLine);
   console.locate(20, 10);
   console.setColor(1);
-  console.printText(cp866("Ваш выигрыш: "), ItemEnd::NextZone);
+  console.printText(texts.label, ItemEnd::NextZone);
   console.printNumber(state.Winnings, ItemEnd::NextZone);
-  console.printText(cp866("руб."), ItemEnd::NewLine);
+  console.printText(texts.currency, ItemEnd::NewLine);
 }
 
 QuestionOutcome runQuestionStep(console::Console& console, ProgramState& state, const QuestionStep& step) {

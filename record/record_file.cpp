@@ -33,14 +33,15 @@ void RecordFile::write(std::string_view text) {
   failure_ = path_ + ": the recording stopped: " + error;
 }
 
-FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading) {
+FrontEndRecording::FrontEndRecording(const RecordRequest& request, std::string_view heading,
+                                     Language language) {
   if (request.file.empty()) {
     if (request.force) throw std::runtime_error("--record-force goes with --record FILE.zqs");
     return;
   }
   file_ = std::make_unique<RecordFile>(request.file, request.force);
-  recorder_ = std::make_unique<ScriptRecorder>(std::string(heading),
-                                               [this](std::string_view text) { file_->write(text); });
+  recorder_ = std::make_unique<ScriptRecorder>(
+      std::string(heading), [this](std::string_view text) { file_->write(text); }, language);
 }
 
 FrontEndRecording::~FrontEndRecording() = default;

@@ -26,16 +26,17 @@ constexpr std::size_t kWordsPerLine = 200;
 
 }  // namespace
 
-ScriptRecorder::ScriptRecorder(std::string heading, std::function<void(std::string_view)> write)
-    : heading_(std::move(heading)), write_(std::move(write)) {}
+ScriptRecorder::ScriptRecorder(std::string heading, std::function<void(std::string_view)> write,
+                               Language language)
+    : heading_(std::move(heading)), write_(std::move(write)), language_(language) {}
 
 void ScriptRecorder::onStart(Micros machineTime) {
   const Micros start = machineTime >= kLongestWait ? machineTime % kTimerCycle : machineTime;
   last_ = start;
   write_("# " + heading_ +
          "\n# Each wait is the machine's own time between two looks for input that took keys;\n"
-         "# clock is the machine's time at the start.\nclock " +
-         secondsText(start) + "\n");
+         "# clock is the machine's time at the start.\n" +
+         (language_ == Language::English ? "lang en\n" : "") + "clock " + secondsText(start) + "\n");
 }
 
 void ScriptRecorder::onKeysTaken(std::span<const platform::KeyEvent> events, Micros machineTime) {

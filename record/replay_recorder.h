@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "state/language.h"
 
 namespace zuh::platform {
 class NewFile;
@@ -24,8 +25,9 @@ using platform::Micros;
 class ScriptRecorder final : public console::KeyObserver {
  public:
   // `write` receives whole lines as they are made; `heading` opens the
-  // script as a comment.
-  ScriptRecorder(std::string heading, std::function<void(std::string_view)> write);
+  // script as a comment. A game in English is recorded with its lang line.
+  ScriptRecorder(std::string heading, std::function<void(std::string_view)> write,
+                 Language language = Language::Russian);
 
   void onStart(Micros machineTime) override;
   void onKeysTaken(std::span<const platform::KeyEvent> events, Micros machineTime) override;
@@ -33,6 +35,7 @@ class ScriptRecorder final : public console::KeyObserver {
  private:
   std::string heading_;
   std::function<void(std::string_view)> write_;
+  Language language_;
   Micros last_ = 0;
 };
 
@@ -78,7 +81,8 @@ class FrontEndRecording {
  public:
   // Opens the file now, before any window: a refusal comes first. Throws
   // std::runtime_error with a message for the user.
-  FrontEndRecording(const RecordRequest& request, std::string_view heading);
+  FrontEndRecording(const RecordRequest& request, std::string_view heading,
+                    Language language = Language::Russian);
   ~FrontEndRecording();
   // What the keyboard reports to; none when nothing is recorded.
   console::KeyObserver* observer();

@@ -26,7 +26,7 @@ struct LineError {
   std::string message;
 };
 
-constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close, clock";
+constexpr std::string_view kCommands = "key, ahead, type, hold, wait, screenshot, text, close, clock, lang";
 constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kMostSteps = 100'000;
 constexpr std::size_t kLongestQuote = 32;  // characters of a bad word shown in a message
@@ -302,6 +302,11 @@ class Parser {
     const auto words = wordsOf(content);
     const std::string_view command = words.front();
     const std::vector<std::string_view> args(words.begin() + 1, words.end());
+    if (command == "lang") {
+      lang(args);
+      return;
+    }
+    commandSeen_ = true;
     if (command == "key" || command == "ahead") {
       keys(command, args);
     } else if (command == "clock") {
@@ -382,6 +387,18 @@ class Parser {
     add(std::move(p));
   }
 
+  // The edition the script plays; without this line, the Russian game.
+  void lang(const std::vector<std::string_view>& args) {
+    if (commandSeen_ || langSet_) throw LineError{"lang comes once, before every other command"};
+    if (args.size() == 1 && args[0] == "en")
+      script_.language = Language::English;
+    else if (args.size() == 1 && args[0] == "ru")
+      script_.language = Language::Russian;
+    else
+      throw LineError{"lang takes en (the English edition) or ru (the Russian game, as without lang)"};
+    langSet_ = true;
+  }
+
   void clock(const std::vector<std::string_view>& args) {
     if (clockSet_ || !script_.steps.empty()) throw LineError{"clock comes once, before every other command"};
     const auto start = args.size() == 1 ? secondsAsMicros(args[0]) : std::nullopt;
@@ -451,6 +468,8 @@ class Parser {
   std::vector<CellRegion> mayFlicker_;
   std::map<std::string, int> shots_;
   bool clockSet_ = false;
+  bool langSet_ = false;
+  bool commandSeen_ = false;
 };
 
 void appendJsonString(std::string& out, std::string_view s) {
@@ -513,6 +532,8 @@ std::string acceptedKeyNames() {
 
 std::string stepsAsJson(const Script& script) {
   std::string out;
+  // Only a script that plays the English edition says so, first.
+  if (script.language == Language::English) out += "{\"line\":0,\"command\":\"lang\",\"language\":\"en\"}\n";
   for (const auto& step : script.steps) {
     out += "{\"line\":" + std::to_string(step.line) + ",\"command\":";
     if (const auto* p = std::get_if<Presses>(&step.action)) {

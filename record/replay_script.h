@@ -14,6 +14,7 @@
 
 #include "platform/pc_keyboard.h"
 #include "platform/platform.h"
+#include "state/language.h"
 
 namespace zuh::replay {
 
@@ -83,6 +84,8 @@ struct Script {
   // The machine's clock when the program starts (the clock command): a
   // recorded game starts where the recording did, for the same timer ticks.
   Micros startTime = 0;
+  // The edition played (the lang command): the Russian game unless it says en.
+  Language language = Language::Russian;
   std::vector<Step> steps;
 };
 
@@ -91,7 +94,8 @@ Script parseScript(std::string_view text, std::string_view fileName);
 Script loadScript(const std::filesystem::path& path);
 
 // The script as parsed, one JSON object a line, for tools that play the same
-// keys elsewhere (the end-to-end tests type them into a window).
+// keys elsewhere (the end-to-end tests type them into a window). A script
+// in English begins with {"command":"lang","language":"en"}.
 std::string stepsAsJson(const Script& script);
 
 // Every key name a script accepts, for messages.

@@ -21,9 +21,10 @@ void runProgram(console::Console& console, ProgramState& state) {
   runMainMenu(console, state);
 }
 
-int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer) {
+int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer, Language language) {
   console::Console console(platform);
   ProgramState state;
+  state.language = language;
   if (observer) console.keyboard().observe(*observer);
   try {
     runProgram(console, state);
@@ -32,8 +33,30 @@ int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* obser
   }
 }
 
+namespace {
+
+struct MenuTexts {
+  console::Cp866View play, help, credits, leave;
+};
+// Ten and eleven columns from column 33: the English no wider.
+constexpr MenuTexts kRussianMenu{
+    txt<"1 - ИГРAТЬ">,
+    txt<"2 - ПОМОЩЬ">,
+    txt<"3 - AВТОРЫ!">,
+    txt<"ESC - ВЫХОД">,
+};
+constexpr MenuTexts kEnglishMenu{
+    txt<"1 - PLAY">,
+    txt<"2 - HELP">,
+    txt<"3 - MAKERS!">,
+    txt<"ESC - QUIT">,
+};
+
+}  // namespace
+
 void runMainMenu(console::Console& console, ProgramState& state) {
   static constexpr auto kEsc = cp866("\x1b");
+  const MenuTexts& texts = inLanguage(state.language, kRussianMenu, kEnglishMenu);
   for (;;) {
     state.lastKey = console.pollKey();
     if (textEquals(state.lastKey, cp866("1"))) {
@@ -50,13 +73,13 @@ void runMainMenu(console::Console& console, ProgramState& state) {
     } else {
       console.setColor(14);
       console.locate(6, 33);
-      console.printText(cp866("1 - ИГРAТЬ"), ItemEnd::NewLine);
+      console.printText(texts.play, ItemEnd::NewLine);
       console.locate(7, 33);
-      console.printText(cp866("2 - ПОМОЩЬ"), ItemEnd::NewLine);
+      console.printText(texts.help, ItemEnd::NewLine);
       console.locate(8, 33);
-      console.printText(cp866("3 - AВТОРЫ!"), ItemEnd::NewLine);
+      console.printText(texts.credits, ItemEnd::NewLine);
       console.locate(9, 33);
-      console.printText(cp866("ESC - ВЫХОД"), ItemEnd::NewLine);
+      console.printText(texts.leave, ItemEnd::NewLine);
       console.setColor(15);
     }
   }

@@ -12,8 +12,9 @@ namespace zuh {
 [[noreturn]] void runProgram(console::Console& console, ProgramState& state);
 // The same on a platform of its own, for a front end's main(): returns the
 // program's exit status when it ends. `observer`, when given, sees every key
-// event the program takes (a recording).
-int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer = nullptr);
+// event the program takes (a recording); `language` is the edition played.
+int runProgramToItsEnd(platform::Platform& platform, console::KeyObserver* observer = nullptr,
+                       Language language = Language::Russian);
 [[noreturn]] void runMainMenu(console::Console& console, ProgramState& state);
 
 }  // namespace zuh

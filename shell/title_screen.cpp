@@ -16,9 +16,13 @@ void drawLogo(console::Console& console) {
 }
 
 void runTitleScreen(console::Console& console, ProgramState& state) {
+  // The maker's name is a joke, so the English translates it. The caption
+  // is the same in both.
+  static constexpr console::Cp866View kRussianMaker = txt<"Пушистый  холодильник">;
+  static constexpr console::Cp866View kEnglishMaker = txt<"Fluffy  Refrigerator">;
   console.locate(1, 29);
   console.setColor(14);
-  console.printText(cp866("Пушистый  холодильник"), ItemEnd::NewLine);
+  console.printText(inLanguage(state.language, kRussianMaker, kEnglishMaker), ItemEnd::NewLine);
   drawLogo(console);
   // No delay in a pass: the caption is red but for the instant between the
   // two prints, and that instant, caught by the display now and then, is

@@ -31,7 +31,8 @@ BELOW = {
     "platform/win32": {INTERFACE},
     "console": {INTERFACE},
     "state": {"console", INTERFACE},
-    "record": {"console", INTERFACE, "platform/files"},
+    # A script says which edition it plays: the state's Language, and nothing else of the state.
+    "record": {"console", INTERFACE, "platform/files", "state/language.h"},
     # The victory's key opens the shell's credits screen: the one way up.
     "quiz": {"console", "state", INTERFACE, "shell/help_credits.h"},
     "shell": {"quiz", "console", "state", INTERFACE},
@@ -95,6 +96,8 @@ class LayersTest(unittest.TestCase):
             ("shell", "quiz/game.h", True),
             ("record", "platform/files/new_file.h", True),
             ("record", "platform/headless/png_frame.h", False),
+            ("record", "state/language.h", True),
+            ("record", "state/program_state.h", False),
             ("apps/window", "platform/sdl/sdl_platform.h", True),
             ("apps/window", "apps/replay/replay_runner.h", False),
             ("apps/replay", "tools/anything.h", False),

@@ -368,7 +368,8 @@ TEST(StillScreenTest, HardlyWakesTheHost) {
       [](console::Console& c, ProgramState& s) { runMainMenu(c, s); },
       [](console::Console& c, ProgramState& s) { runHelpScreen(c, s); },
       [](console::Console& c, ProgramState& s) { runCreditsScreen(c, s); },
-      [](console::Console& c, ProgramState& s) { runQuestionStep(c, s, QuestionLadder[0]); },
+      // Not the first: its passes write (PassesThatTheRasterShowsChangingAreNotSkipped).
+      [](console::Console& c, ProgramState& s) { runQuestionStep(c, s, QuestionLadder[1]); },
   };
   for (std::size_t i = 0; i < std::size(screens); ++i) {
     SCOPED_TRACE(i);
@@ -379,6 +380,46 @@ TEST(StillScreenTest, HardlyWakesTheHost) {
     EXPECT_LE(wakes, 9);
     EXPECT_GE(host.looks.size(), 20u);  // the first second is played pass by pass
   }
+}
+
+// The first ladder question prints its first item's last three blanks on
+// row 2 and then the second item over them: now and then the raster reads
+// those cells between the two, and a frame shows them blank. Its passes
+// leave the same picture at every look, but the raster shows something
+// new, so they are not skipped and the flicker goes on as it began.
+TEST(StillScreenTest, PassesThatTheRasterShowsChangingAreNotSkipped) {
+  InstantHost host;
+  const auto settled =
+      runOn(host,
+            AnswerCase{"ladder",
+                       [](console::Console& c, ProgramState& s) { runQuestionStep(c, s, QuestionLadder[0]); },
+                       {}},
+            6'000'000);
+  const auto blankOnlyThere = [&](const platform::IndexedFrame& f) {
+    bool differs = false;
+    for (int y = 0; y < platform::kScreenHeight; ++y)
+      for (int x = 0; x < platform::kScreenWidth; ++x) {
+        const auto i = static_cast<std::size_t>(y * platform::kScreenWidth + x);
+        if (f[i] == settled[i]) continue;
+        if (y < 14 || y >= 28 || x >= 24 || f[i] != 0) return false;
+        differs = true;
+      }
+    return differs;
+  };
+  int first = 0, later = 0;
+  for (const auto& [at, frame] : host.presents) {
+    if (!blankOnlyThere(frame)) continue;
+    if (at < 1'000'000) ++first;
+    if (at >= 1'500'000) ++later;
+  }
+  EXPECT_GT(first, 0) << "no flicker in the first second";
+  EXPECT_GT(later, 0) << "no flicker from 1.5 s on";
+  // Every pass looked for input, as in the first second.
+  ASSERT_GE(host.looks.size(), 20u);
+  const Micros pass = host.looks[11] - host.looks[10];
+  const auto looksLater =
+      std::count_if(host.looks.begin(), host.looks.end(), [](Micros t) { return t >= 1'500'000; });
+  EXPECT_GE(looksLater, 4'500'000 / pass - 1) << "passes of " << pass << " us skipped";
 }
 
 // The key is still taken at the look where running every pass would have

@@ -14,6 +14,7 @@
 #include "platform/pc_keyboard.h"
 #include "record/replay_recorder.h"
 #include "record/replay_script.h"
+#include "shell/language_option.h"
 #include "shell/program_flow.h"
 #include "support/test_support.h"
 
@@ -125,7 +126,9 @@ class TakenTimes final : public console::KeyObserver {
 
 Trace record(const Script& script) {
   Trace trace;
-  ScriptRecorder recorder("test", [&](std::string_view text) { trace.recording += text; });
+  // The front ends record in the edition they play, as the script says.
+  ScriptRecorder recorder(
+      "test", [&](std::string_view text) { trace.recording += text; }, script.language);
   RunOptions options;
   options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
   options.onPresent = [&](Micros at, const platform::IndexedFrame& frame) {
@@ -167,6 +170,7 @@ TEST_P(RecordRunTest, TheRecordingReplaysFrameForFrameAndTickForTick) {
   }
   // The recording of the replay is the recording itself.
   EXPECT_EQ(again.recording, live.recording);
+  EXPECT_EQ(recorded.language, loadScript(GetParam()).language);
 }
 
 TEST_P(RecordRunTest, ARecordingCutAfterAnyLineStillParses) {
@@ -323,6 +327,50 @@ TEST_F(RecordFileTest, AFailedWriteIsToldOnceTheGameIsOver) {
   EXPECT_EQ(recording.finish(0, "zuhquiz"), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "zuhquiz: " + (dir / "game.zqs").string() + ": the recording stopped: File too large\n");
+}
+
+TEST_F(RecordFileTest, AGameInEnglishIsRecordedWithItsLangLineBeforeTheClock) {
+  {
+    FrontEndRecording recording(RecordRequest{dir / "en.zqs", false}, "test", Language::English);
+    recording.observer()->onStart(250'000);
+  }
+  const std::string text = contentOf(dir / "en.zqs");
+  EXPECT_NE(text.find("\nlang en\nclock 0.250000\n"), std::string::npos) << text;
+  EXPECT_EQ(parseScript(text, "en.zqs").language, Language::English);
+  {
+    FrontEndRecording recording(RecordRequest{dir / "ru.zqs", false}, "test");
+    recording.observer()->onStart(250'000);
+  }
+  EXPECT_EQ(contentOf(dir / "ru.zqs").find("lang"), std::string::npos);
+}
+
+// --lang on the front ends' command lines: ru or en, anything else wrong.
+TEST(LanguageOptionTest, LangTakesRuOrEn) {
+  struct Case {
+    std::vector<const char*> argv;
+    LanguageOption result;
+    Language language;
+    int next;  // the index the option leaves
+  };
+  const Case cases[] = {
+      {{"zuhquiz", "--lang", "en"}, LanguageOption::Taken, Language::English, 2},
+      {{"zuhquiz", "--lang", "ru"}, LanguageOption::Taken, Language::Russian, 2},
+      {{"zuhquiz", "--lang", "EN"}, LanguageOption::Wrong, Language::Russian, 2},
+      {{"zuhquiz", "--lang", "de"}, LanguageOption::Wrong, Language::Russian, 2},
+      {{"zuhquiz", "--lang"}, LanguageOption::Wrong, Language::Russian, 1},
+      {{"zuhquiz", "--lang=en"}, LanguageOption::NotOne, Language::Russian, 1},
+      {{"zuhquiz", "--record", "en"}, LanguageOption::NotOne, Language::Russian, 1},
+  };
+  for (const auto& c : cases) {
+    Language language = Language::Russian;
+    int i = 1;
+    EXPECT_EQ(
+        takeLanguageOption(i, static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()), language),
+        c.result)
+        << c.argv[1];
+    EXPECT_EQ(language, c.language) << c.argv[1];
+    EXPECT_EQ(i, c.next) << c.argv[1];
+  }
 }
 
 TEST(RecordOptionsTest, RecordTakesAFileAndForceGoesWithIt) {

@@ -100,6 +100,13 @@ TEST(ReplayScriptTest, ReportsTheFileTheLineAndWhatIsWrong) {
       {"text a/../../menu.txt", "bad.zqs:1: the text file \"a/../../menu.txt\" must stay inside"},
       {"text a.txt\ntext ./a.txt", "bad.zqs:2: the text \"./a.txt\" is already taken on line 1"},
       {"close now", "bad.zqs:1: close takes nothing after it"},
+      {"lang", "bad.zqs:1: lang takes en (the English edition) or ru"},
+      {"lang EN", "bad.zqs:1: lang takes en (the English edition) or ru"},
+      {"lang en gb", "bad.zqs:1: lang takes en (the English edition) or ru"},
+      {"lang de", "bad.zqs:1: lang takes en (the English edition) or ru"},
+      {"key a\nlang en", "bad.zqs:2: lang comes once, before every other command"},
+      {"clock 0.5\nlang en", "bad.zqs:2: lang comes once, before every other command"},
+      {"lang en\nlang en", "bad.zqs:2: lang comes once, before every other command"},
       {"# e2e: shimmer 18", "bad.zqs:1: unknown e2e directive"},
       {"# e2e: may-flicker", "bad.zqs:1: may-flicker takes text rows"},
       {"# e2e: may-flicker 26", "bad.zqs:1: \"26\" is not a row or a range of them (1-25"},
@@ -288,6 +295,34 @@ TEST(ReplayScriptTest, WaitsInSecondsAndTimerTicks) {
     ASSERT_EQ(script.steps.size(), 1u) << c.line;
     EXPECT_EQ(std::get<Wait>(script.steps[0].action).duration, c.micros) << c.line;
   }
+}
+
+// A script plays the Russian game unless its first command says lang en;
+// comments and the e2e directives may stand before it, and the clock after.
+TEST(ReplayScriptTest, LangChoosesTheEditionBeforeEveryOtherCommand) {
+  struct Case {
+    const char* script;
+    Language language;
+  };
+  const Case cases[] = {
+      {"key Space\n", Language::Russian},
+      {"lang en\nkey Space\n", Language::English},
+      {"lang ru\nkey Space\n", Language::Russian},
+      {"# heading\n\n# e2e: may-flicker 18\nlang en # the English\nclock 0.25\nkey Space\n",
+       Language::English},
+  };
+  for (const auto& c : cases) {
+    const auto script = parseScript(c.script, "lang.zqs");
+    EXPECT_EQ(script.language, c.language) << c.script;
+    EXPECT_EQ(script.steps.size(), 1u) << c.script;
+  }
+  EXPECT_EQ(parseScript("lang en\nclock 0.25\n", "lang.zqs").startTime, 250'000);
+  // The tools that type a script elsewhere learn its edition first.
+  EXPECT_EQ(stepsAsJson(parseScript("lang en\nkey a\n", "lang.zqs")),
+            "{\"line\":0,\"command\":\"lang\",\"language\":\"en\"}\n"
+            "{\"line\":2,\"command\":\"key\",\"keys\":[\"a\"]}\n");
+  EXPECT_EQ(stepsAsJson(parseScript("lang ru\nkey a\n", "lang.zqs")),
+            "{\"line\":2,\"command\":\"key\",\"keys\":[\"a\"]}\n");
 }
 
 TEST(ReplayScriptTest, StepsAsJsonGiveCanonicalNamesAndTheRegionsThatMayFlicker) {

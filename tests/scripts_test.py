@@ -4,10 +4,11 @@
 
 """Checks of ./play and the install scripts as a newcomer meets them: with
 packages missing and neither root nor sudo, with a build that fails, the
-page of ./play --web opened or the way to open it said, and that every
+page of ./play --web opened or the way to open it said, the program of
+./play --windows started or the way to start it said, and that every
 program the README and docs/ run from build/ is built by the command they
 name for it. Each runs a copy of the scripts in a scratch directory with
-stand-ins for id, dpkg-query, apt-get, sudo, cmake and the browsers; and how
+stand-ins for id, dpkg-query, apt-get, sudo, cmake, the browsers and Wine; and how
 tests/docs_commands.py reads the pages."""
 import os
 import re
@@ -222,6 +223,46 @@ class PlayWebTest(unittest.TestCase):
                     self.assertEqual("--no-sandbox" in log, uid == "0")
                     self.assertEqual("--no-sandbox" in result.stdout, uid == "0" and display != "")
                     self.assertEqual(f"open file://{page} in a web browser" in result.stdout, told, result.stdout)
+                finally:
+                    box.close()
+
+
+class PlayWindowsTest(unittest.TestCase):
+    """./play --windows: the program is built, then run under Wine where there
+    is a display; without one the player is told that it was built and not
+    started, how to start it, and where the zip is."""
+
+    def test_run_under_wine_or_told_how_to_start_it(self):
+        cases = [
+            # display, started under Wine
+            (":9", True),
+            ("", False),
+        ]
+        for display, started in cases:
+            with self.subTest(display=display):
+                box = Sandbox(False, {"wine": 'echo "wine $* WINEPREFIX=$WINEPREFIX" >>"$FAKE_LOG"'})
+                try:
+                    # The zip is named for the version in CMakeLists.txt.
+                    with open(os.path.join(box.tree, "CMakeLists.txt"), "w") as f:
+                        f.write("project(zuhquiz VERSION 1.2.3 LANGUAGES CXX)\n")
+                    env = {"DISPLAY": display} if display else {}
+                    result, log = box.run("play", "--windows", **env)
+                    out = result.stdout + result.stderr
+                    self.assertEqual(result.returncode, 0, out)
+                    self.assertIn("--target zuhquiz windows-zip", log)
+                    exe = os.path.join(box.tree, "build-win", "zuhquiz.exe")
+                    prefix = os.path.join(box.tree, "build-win", "wine-prefix")
+                    ran = [line for line in log.splitlines() if line.startswith("wine ")]
+                    if started:
+                        self.assertEqual(ran, [f"wine build-win/zuhquiz.exe WINEPREFIX={prefix}"])
+                        self.assertNotIn("not started", out)
+                    else:
+                        self.assertEqual(ran, [])
+                        self.assertIn("built, not started: there is no display", out)
+                        self.assertIn(f"WINEPREFIX={prefix} wine {exe}", out)
+                        self.assertIn("./play --windows in a desktop session", out)
+                        zip_path = os.path.join(box.tree, "build-win", "zuhquiz-1.2.3-windows-x86_64.zip")
+                        self.assertIn(f"the zip for Windows: {zip_path}", out)
                 finally:
                     box.close()
 

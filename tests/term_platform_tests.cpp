@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,63 @@ TEST(TermPlatform, ColoursAreTheAnsiOnesOrTheExactRgb) {
     EXPECT_NE(out.find("\x1B[" + std::string(c.sgr) + "mx"), std::string::npos)
         << "colour " << int(c.ega) << (c.trueColour ? " rgb" : " ansi");
   }
+}
+
+// With eight colours the light ones are the dark ones in bold, and a dark
+// one takes the bold off again.
+TEST(TermPlatform, EightColoursShowTheLightOnesBold) {
+  Pty pty;
+  TermOptions options;
+  options.eightColours = true;
+  TermPlatform term(pty.slave(), pty.slave(), options);
+  IndexedFrame frame{};
+  drawGlyph(frame, 0, 0, 'A', 14);
+  drawGlyph(frame, 0, 1, 'B', 6);
+  drawGlyph(frame, 0, 2, 'C', 15);
+  drawGlyph(frame, 0, 3, 'D', 7);
+  term.present(frame);
+  const std::string out = pty.output();
+  EXPECT_NE(out.find("\x1B[1;33;40mA\x1B[22;33mB\x1B[1;37mC\x1B[22;37mD"), std::string::npos) << out;
+  EXPECT_FALSE(std::regex_search(out, std::regex("[[;]9[0-7][;m]"))) << out;  // no light colour codes
+}
+
+// A drawing (the top half of a cell lit) as blocks, or in whole cells for a
+// font without them; a whole cell never needs a light background.
+TEST(TermPlatform, DrawingsInWholeCellsUseOnlyTheFullBlock) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole cells" : "blocks");
+    Pty pty;
+    TermOptions options;
+    options.wholeCellDrawings = whole;
+    options.eightColours = whole;
+    TermPlatform term(pty.slave(), pty.slave(), options);
+    IndexedFrame frame{};
+    for (int y = 0; y < kGlyphHeight; ++y)
+      for (int x = 0; x < 4 * kGlyphWidth; ++x)
+        frame[static_cast<std::size_t>((2 * kGlyphHeight + y) * kScreenWidth + x)] =
+            y < 8 ? 14 : (x < 2 * kGlyphWidth ? 0 : 9);
+    term.present(frame);
+    const std::string out = pty.output();
+    // UTF-8 of the block symbols U+2580-U+259F; the full block is U+2588.
+    const bool partial = std::regex_search(out, std::regex("\xE2\x96[\x80-\x87\x89-\x9F]"));
+    EXPECT_EQ(partial, !whole) << out;
+    if (whole) {
+      EXPECT_NE(out.find("\u2588"), std::string::npos) << out;
+      EXPECT_FALSE(std::regex_search(out, std::regex("[[;](10[0-7]|4[1-7])[;m]")))
+          << out;  // only black behind
+    }
+  }
+}
+
+TEST(TermPlatform, WithoutAScreenOfItsOwnTheScreenIsClearedAtTheEnd) {
+  Pty pty;
+  TermOptions options;
+  options.clearAtEnd = true;
+  TermPlatform term(pty.slave(), pty.slave(), options);
+  term.present(IndexedFrame{});
+  pty.output();
+  term.shutdown();
+  EXPECT_EQ(pty.output(), std::string(kLeave) + "\x1B[H\x1B[2J");
 }
 
 TEST(TermPlatform, ColourTermChoosesTrueColour) {

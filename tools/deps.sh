@@ -4,6 +4,8 @@
 # Installs the Debian packages that ./play, ./test and the tools need, when
 # any is missing. Sourced by them; $1 is "play", "web", "tools" or "test".
 zuh_packages_play="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libchafa-dev"
+# The terminal front end reads what the terminal can do from terminfo (ncurses).
+zuh_packages_play="$zuh_packages_play libncurses-dev"
 # zuhquiz-replay --gif writes animated pictures with giflib.
 zuh_packages_play="$zuh_packages_play libgif-dev"
 # The web page (./play --web): built with emscripten, opened in the desktop's
@@ -32,6 +34,8 @@ zuh_packages_play="$zuh_packages_play scdoc gzip"
 zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
   dpkg-dev file fakeroot lintian"
 zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils librsvg2-common"
+# The window's wait test talks to the X connection under Xlib, through XCB.
+zuh_packages_test="$zuh_packages_test libx11-xcb-dev"
 # The licence headers (reuse lint), and what differs when two builds do not
 # give the same bytes (diffoscope); tools/release/release.sh works from git.
 zuh_packages_test="$zuh_packages_test reuse diffoscope git"

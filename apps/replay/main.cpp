@@ -59,7 +59,8 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options, const M
   std::optional<zuh::replay::FrontEndRecording> recording;
   try {
     recording.emplace(
-        record, "zuhquiz-replay " + std::string(zuh::kVersion) + ": " + script.fileName + " played again");
+        record, "zuhquiz-replay " + std::string(zuh::kVersion) + ": " + script.fileName + " played again",
+        script.language);
   } catch (const std::runtime_error& e) {
     throw zuh::replay::ScriptError(e.what());  // a bad path, as for a screenshot
   }

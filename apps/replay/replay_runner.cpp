@@ -171,6 +171,7 @@ RunResult runScript(const Script& script, const RunOptions& options, const Progr
   platform.startAt(script.startTime);
   console::Console console(platform);
   ProgramState state;
+  state.language = script.language;
   RunResult result;
   Player player(script, options, platform, console, result);
   platform.onInputLook = [&] { player.onInputLook(); };

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // zuhquiz.exe: the game in a Win32 window. The game reads no command line, no
-// files and no settings; this front end takes only the options that record
-// a game as a replay script.
+// files and no settings; this front end takes only the edition to play and
+// the options that record a game as a replay script.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -17,13 +17,14 @@
 
 #include "platform/win32/win32_platform.h"
 #include "record/replay_recorder.h"
+#include "shell/language_option.h"
 #include "shell/program_flow.h"
 #include "shell/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zuhquiz.exe [--record FILE.zqs [--record-force]]\n"
+    "usage: zuhquiz.exe [--lang ru|en] [--record FILE.zqs [--record-force]]\n"
     "       zuhquiz.exe --help | --version\n"
     "Plays zuhquiz in a window.\n";
 
@@ -68,7 +69,9 @@ int fail(const std::string& text, int status) {
   return status;
 }
 
-int usageError(const std::string& why) { return fail(why + "\n" + kUsage + zuh::replay::kRecordUsage, 2); }
+int usageError(const std::string& why) {
+  return fail(why + "\n" + kUsage + zuh::kLanguageUsage + zuh::replay::kRecordUsage, 2);
+}
 
 }  // namespace
 
@@ -83,20 +86,26 @@ int wmain(int argc, wchar_t** wideArgv) {
   argv.push_back(nullptr);
 
   zuh::replay::RecordRequest record;
+  zuh::Language language = zuh::Language::Russian;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    const auto lang = zuh::takeLanguageOption(i, argc, argv.data(), language);
+    if (lang == zuh::LanguageOption::Wrong) return usageError(zuh::kLanguageWrong);
+    if (lang == zuh::LanguageOption::Taken) continue;
     const auto taken = zuh::replay::takeRecordOption(i, argc, argv.data(), record);
     if (taken == zuh::replay::RecordOption::FileMissing) return usageError(zuh::replay::kRecordFileMissing);
     if (taken == zuh::replay::RecordOption::Taken) continue;
-    if (arg == "--help" || arg == "-h") return say(std::string(kUsage) + zuh::replay::kRecordUsage);
+    if (arg == "--help" || arg == "-h")
+      return say(std::string(kUsage) + zuh::kLanguageUsage + zuh::replay::kRecordUsage);
     if (arg == "--version") return say("zuhquiz " + std::string(zuh::kVersion) + "\n");
     return usageError("unknown argument " + std::string(arg));
   }
   try {
     zuh::replay::FrontEndRecording recording(
-        record, "zuhquiz " + std::string(zuh::kVersion) + ": a game recorded in the Windows program");
+        record, "zuhquiz " + std::string(zuh::kVersion) + ": a game recorded in the Windows program",
+        language);
     zuh::platform::Win32Platform platform(L"zuhquiz");
-    const int status = zuh::runProgramToItsEnd(platform, recording.observer());
+    const int status = zuh::runProgramToItsEnd(platform, recording.observer(), language);
     platform.shutdown();
     return recording.finish(status, "zuhquiz");
   } catch (const std::exception& e) {

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "platform/ega_palette.h"
 #ifdef ZUH_HAVE_XLIB
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_wait.h"
 #endif
 
 namespace zuh::platform {
@@ -379,22 +379,6 @@ void forgetEndAsked() {
 // else would wake it for one.
 constexpr int kEndCheckMs = 100;
 
-enum class Woken { Timeout, Display, Signal };
-
-// On X a wait is a poll of the connection and of the signals' pipe: SDL's
-// own event wait asks the server's queue a dozen times a sleep, which a
-// waiting screen that sleeps every frame would feel, and no signal of ours
-// wakes it. Events that Xlib has read already are not on the connection any
-// more.
-Woken waitOnX(Display* x, int ms) {
-  if (XQLength(x) > 0) return Woken::Display;
-  std::array<pollfd, 2> waits{{{ConnectionNumber(x), POLLIN, 0}, {gEndWake[0], POLLIN, 0}}};
-  const int ready = ::poll(waits.data(), waits.size(), ms);
-  if (ready == 0) return Woken::Timeout;
-  if (ready < 0 || waits[1].revents) return Woken::Signal;  // the caller looks why
-  return Woken::Display;
-}
-
 }  // namespace
 
 void SdlPlatform::takeEndingSignals() {
@@ -517,9 +501,9 @@ bool SdlPlatform::sleepUntilInput(Micros until) {
     // a millisecond behind.
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
     if (Display* x = sdl_->x11) {
-      const Woken woken = waitOnX(x, ms);
-      if (woken == Woken::Timeout) return false;
-      if (woken == Woken::Display && holdQueued()) return true;
+      const XWoken woken = waitOnX(x, gEndWake[0], ms);
+      if (woken == XWoken::Timeout) return false;
+      if (woken == XWoken::Display && holdQueued()) return true;
       continue;
     }
     SDL_Event e;
@@ -679,7 +663,7 @@ void SdlPlatform::takeInput(Micros until, InputSink& sink) {
     if (left <= 0) return;
     const int ms = static_cast<int>(std::min<Micros>((left + 999) / 1000, 1000 * 60));
     if (Display* x = sdl_->x11) {
-      waitOnX(x, ms);
+      waitOnX(x, gEndWake[0], ms);
     } else if (SDL_Event e; SDL_WaitEventTimeout(&e, std::min(ms, kEndCheckMs))) {
       delivered = handle(&e, sink);
     }

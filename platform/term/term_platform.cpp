@@ -32,6 +32,8 @@ constexpr std::string_view kEnter =
     "\x1B[?2004h"  // bracketed paste
     "\x1B[0m\x1B[2J";
 constexpr std::string_view kLeave = "\x1B[0m\x1B[?2004l\x1B[?7h\x1B[?25h\x1B[?1049l";
+// After kLeave, where the terminal keeps no screen to go back to.
+constexpr std::string_view kClear = "\x1B[H\x1B[2J";
 
 // What a signal handler needs to give the terminal back or to wake the input
 // wait. Signal handlers can reach nothing else, so this one record is shared
@@ -42,6 +44,7 @@ struct SignalState {
   termios saved{};
   int wakeRead = -1;
   int wakeWrite = -1;
+  bool clearAtEnd = false;
 };
 SignalState gSignals;
 
@@ -63,7 +66,8 @@ void onWakeSignal(int number) {
 // Gives the terminal back, then lets the signal do what it would have done.
 void onCrashSignal(int number) {
   if (gSignals.tty >= 0) {
-    [[maybe_unused]] const auto written = ::write(gSignals.outFd, kLeave.data(), kLeave.size());
+    [[maybe_unused]] auto written = ::write(gSignals.outFd, kLeave.data(), kLeave.size());
+    if (gSignals.clearAtEnd) written = ::write(gSignals.outFd, kClear.data(), kClear.size());
     tcsetattr(gSignals.tty, TCSADRAIN, &gSignals.saved);
   }
   std::signal(number, SIG_DFL);
@@ -91,12 +95,15 @@ std::uint8_t nearestEgaColour(std::uint32_t rgb, std::uint16_t present) {
 // The EGA orders red, green and blue the other way round from ANSI.
 int ansiColour(std::uint8_t ega) { return ((ega & 1) << 2) | (ega & 2) | ((ega & 4) >> 2); }
 
-void appendColour(std::string& out, std::uint8_t colour, bool background, bool trueColour) {
-  if (trueColour) {
+void appendColour(std::string& out, std::uint8_t colour, bool background, const TermOptions& options) {
+  if (options.trueColour) {
     const std::uint32_t rgb = kEgaPalette[colour & 15];
     out += background ? "48;2;" : "38;2;";
     out += std::to_string((rgb >> 16) & 0xFF) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
            std::to_string(rgb & 0xFF);
+  } else if (options.eightColours) {
+    if (!background) out += (colour & 8) ? "1;" : "22;";
+    out += std::to_string((background ? 40 : 30) + ansiColour(colour & 7));
   } else {
     const int base = (colour & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
     out += std::to_string(base + ansiColour(colour));
@@ -130,11 +137,14 @@ struct TermPlatform::Chafa {
   std::vector<Cell> cells = std::vector<Cell>(kTextColumns * kTextRows);
   bool stale = true;
 
-  explicit Chafa(bool sextants) {
+  bool wholeCells;
+
+  explicit Chafa(const TermOptions& options) : wholeCells(options.wholeCellDrawings) {
     symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
-                                              (sextants ? CHAFA_SYMBOL_TAG_SEXTANT : CHAFA_SYMBOL_TAG_NONE)));
+    const auto shapes = wholeCells         ? CHAFA_SYMBOL_TAG_SOLID
+                        : options.sextants ? CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SEXTANT
+                                           : CHAFA_SYMBOL_TAG_BLOCK;
+    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(shapes | CHAFA_SYMBOL_TAG_SPACE));
     config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, kTextColumns, kTextRows);
     chafa_canvas_config_set_cell_geometry(config, kGlyphWidth, kGlyphHeight);
@@ -178,6 +188,8 @@ struct TermPlatform::Chafa {
         cell.fg = nearestEgaColour(static_cast<std::uint32_t>(fg), present);
         cell.bg = nearestEgaColour(static_cast<std::uint32_t>(bg), present);
         if (cell.symbol == U' ') cell.fg = cell.bg;
+        // A whole cell is a full block in the foreground: no light background needed.
+        if (wholeCells) cell = {cell.fg == 0 ? U' ' : U'\u2588', cell.fg, 0};
       }
     chafa_canvas_unref(canvas);
     stale = false;
@@ -185,7 +197,7 @@ struct TermPlatform::Chafa {
 };
 
 TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
-    : in_(inFd), out_(outFd), options_(options), chafa_(std::make_unique<Chafa>(options.sextants)) {
+    : in_(inFd), out_(outFd), options_(options), chafa_(std::make_unique<Chafa>(options)) {
   if (!isatty(in_) || !isatty(out_)) throw std::runtime_error("the input and the output must be a terminal");
   if (gSignals.tty >= 0) throw std::runtime_error("the terminal is already in use");
   termios saved{};
@@ -193,7 +205,7 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
     throw std::runtime_error(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
-  gSignals = {in_, out_, saved, pipeFds[0], pipeFds[1]};
+  gSignals = {in_, out_, saved, pipeFds[0], pipeFds[1], options.clearAtEnd};
 
   static_assert(std::size(kWakeSignals) == std::tuple_size_v<decltype(previousWake_)>);
   static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
@@ -229,7 +241,7 @@ void TermPlatform::takeTerminal() {
 // and drawn whole. The stop is no time of the program's: a pause that was
 // running goes on after it with the time it had left.
 void TermPlatform::suspend() {
-  write(std::string(kLeave));
+  leave();
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
   struct sigaction stop = {};
   struct sigaction mine = {};
@@ -243,12 +255,17 @@ void TermPlatform::suspend() {
   suspended_ = true;  // taken again at the SIGCONT that follows
 }
 
+void TermPlatform::leave() {
+  write(std::string(kLeave));
+  if (options_.clearAtEnd) write(std::string(kClear));
+}
+
 TermPlatform::~TermPlatform() { shutdown(); }
 
 void TermPlatform::shutdown() {
   if (!active_) return;
   active_ = false;
-  write(std::string(kLeave));
+  leave();
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
   for (std::size_t i = 0; i < std::size(kWakeSignals); ++i)
     sigaction(kWakeSignals[i], &previousWake_[i], nullptr);
@@ -396,7 +413,7 @@ bool TermPlatform::textOfCell(const IndexedFrame& frame, int row, int column) {
 void TermPlatform::render() {
   if (!haveFrame_ || outputDead_) return;
   std::string out;
-  if (rows_ < kTextRows || columns_ < kTextColumns) {
+  if (tooSmall()) {
     if (!shown_.empty()) return;  // the message is up
     shown_.assign(1, Cell{});
     std::string message = "Нужен терминал не меньше 80x25, а этот " + std::to_string(columns_) + "x" +
@@ -452,10 +469,10 @@ void TermPlatform::render() {
       if (want.fg != fg || want.bg != bg) {
         out += "\x1B[";
         bool first = true;
-        if (want.fg != fg) appendColour(out, want.fg, false, options_.trueColour), first = false;
+        if (want.fg != fg) appendColour(out, want.fg, false, options_), first = false;
         if (want.bg != bg) {
           if (!first) out += ';';
-          appendColour(out, want.bg, true, options_.trueColour);
+          appendColour(out, want.bg, true, options_);
         }
         out += 'm';
         fg = want.fg, bg = want.bg;
@@ -502,10 +519,13 @@ void TermPlatform::handleSignals(InputSink* sink, bool& delivered) {
   }
 }
 
+// Keys typed while the terminal is too small to show the game are read and
+// dropped: the player cannot see what they would answer.
 void TermPlatform::readArrived() {
   char buffer[4096];
   const ssize_t n = ::read(in_, buffer, sizeof buffer);
   if (n > 0) {
+    if (tooSmall()) return;
     arrived_.push_back({std::string(buffer, static_cast<std::size_t>(n)), now()});
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;  // the terminal hung up

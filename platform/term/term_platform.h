@@ -15,8 +15,11 @@
 //  [X] SIGINT, SIGTERM, SIGQUIT and SIGHUP (a dropped link) end the program
 //      like Esc. SIGTSTP gives the terminal back and stops; SIGCONT takes it
 //      again and redraws the whole screen.
-//  [X] A terminal smaller than 80x25 shows a line asking for more room; a
-//      larger one shows the picture centred. Resizing redraws.
+//  [X] A terminal smaller than 80x25 shows a line asking for more room, and
+//      keys typed meanwhile are dropped; a larger one shows the picture
+//      centred. Resizing redraws.
+//  [X] For a terminal that lacks what xterm has (term_caps.h): eight
+//      colours, drawings in whole cells, the screen cleared at the end.
 //  [X] The bell is the terminal's.
 //  [ ] No Pause, Ctrl+Break, lone modifiers or key releases: a terminal
 //      cannot report them.
@@ -38,6 +41,11 @@ namespace zuh::platform {
 struct TermOptions {
   bool trueColour = false;  // exact RGB colours instead of the 16 ANSI ones
   bool sextants = false;    // 2x3 sextant symbols for drawings, besides the blocks
+  // For a terminal of eight colours: the light ones as bold, light
+  // backgrounds as the dark ones.
+  bool eightColours = false;
+  bool wholeCellDrawings = false;  // drawings in whole cells of one colour, for fonts without blocks
+  bool clearAtEnd = false;         // for a terminal without a screen of its own to give back
 };
 
 // The choice for a terminal that says, in COLORTERM, what it can show.
@@ -73,10 +81,12 @@ class TermPlatform final : public Platform {
 
   void handleSignals(InputSink* sink, bool& delivered);
   void takeTerminal();
+  void leave();
   void suspend();
   void readArrived();
   void decodeArrived(std::vector<KeyEvent>& events);
   void querySize();
+  bool tooSmall() const { return rows_ < kTextRows || columns_ < kTextColumns; }
   bool textOfCell(const IndexedFrame& frame, int row, int column);
   void render();
   void drawDrawings(std::vector<Cell>& cells);

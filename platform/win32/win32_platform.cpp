@@ -310,6 +310,17 @@ struct Win32Platform::Window {
         info->ptMinTrackSize = {320, 240};
         return 0;
       }
+      case WM_WINDOWPOSCHANGING: {
+        // The minimum above holds while the frame is dragged. A smaller size
+        // granted from outside (an X window manager under Wine) is the size
+        // the window has on screen: kept as it is, the picture is drawn for
+        // that client area instead of a larger one that the screen cuts.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        const int cx = pos->cx, cy = pos->cy;
+        DefWindowProcW(hwnd, message, wParam, lParam);
+        if (!(pos->flags & SWP_NOSIZE)) pos->cx = std::min(pos->cx, cx), pos->cy = std::min(pos->cy, cy);
+        return 0;
+      }
       case WM_DPICHANGED: {
         // The size Windows proposes for the new monitor's scale.
         const auto* r = reinterpret_cast<const RECT*>(lParam);

@@ -347,6 +347,14 @@ def replay(args, script, out):
     return steps, (None if exhausted else result.returncode)
 
 
+def language_of(steps):
+    """The edition a script plays, as the replay runner lists it, and the steps without that line:
+    ("en", steps) for a script that begins with lang en, ("ru", steps) for every other."""
+    if steps and steps[0]["command"] == "lang":
+        return steps[0]["language"], steps[1:]
+    return "ru", steps
+
+
 def report_mismatch(results, step, expected, capture, found):
     results.mkdir(parents=True, exist_ok=True)
     stem = Path(step["file"]).stem
@@ -398,10 +406,13 @@ def play_in_window(args, script, steps, expected_status, expected_dir, results, 
         server = XServer(log, cpu)
         if args.russian_layout:
             subprocess.run(["setxkbmap", "-layout", "us,ru"], env=server.env, check=True)
+        language, steps = language_of(steps)
+        # The Russian game is started as a player starts it, with no option.
+        edition = ["--lang", "en"] if language == "en" else []
         if args.wine:
-            command, env = ["wine", args.game], wine_environment(server.env, args.wine)
+            command, env = ["wine", args.game, *edition], wine_environment(server.env, args.wine)
         else:
-            command, env = [args.game], dict(server.env, SDL_AUDIODRIVER="dummy")
+            command, env = [args.game, *edition], dict(server.env, SDL_AUDIODRIVER="dummy")
         game = subprocess.Popen(command, env=env, stdout=log, stderr=log, preexec_fn=starter(cpu))
         window = server.wait_for_window("zuhquiz", game)
         server.xdotool("windowfocus", "--sync", str(window.id))

@@ -55,6 +55,14 @@ def replay(args, script, out):
     return steps, (None if exhausted else result.returncode)
 
 
+def language_of(steps):
+    """The edition a script plays ("en" for a script that begins with lang en, else "ru") and its steps
+    without that line."""
+    if steps and steps[0]["command"] == "lang":
+        return steps[0]["language"], steps[1:]
+    return "ru", steps
+
+
 def keys_of(steps):
     """Every step's keys as tmux keys; raises Unsendable for the first that cannot be sent."""
     sent = []
@@ -109,10 +117,10 @@ def wait_for_screen(session, step, expected, timeout):
         time.sleep(0.05)
 
 
-def play(args, steps, tmux_keys, expected_status, expected_dir):
+def play(args, language, steps, tmux_keys, expected_status, expected_dir):
     env = dict(os.environ, LANG="C.UTF-8")
     env.pop("COLORTERM", None)
-    command = [args.game] + (["--colours", "rgb"] if args.rgb else [])
+    command = [args.game] + (["--lang", "en"] if language == "en" else []) + (["--colours", "rgb"] if args.rgb else [])
     with Session(command, env=env) as session:
         if not session.wait_ready():
             raise Failure("the program never took the terminal (no alternate screen)")
@@ -170,12 +178,13 @@ def run_script(args, script):
     with tempfile.TemporaryDirectory(prefix="zuh-term-e2e-") as temp:
         expected_dir = Path(temp) / "replay"
         steps, expected_status = replay(args, script, expected_dir)
+        language, steps = language_of(steps)
         try:
             tmux_keys = keys_of(steps)
         except Unsendable as e:
             print(f"term e2e {script.name}: skipped: {e}")
             return SKIPPED
-        shots, outcome = play(args, steps, tmux_keys, expected_status, expected_dir)
+        shots, outcome = play(args, language, steps, tmux_keys, expected_status, expected_dir)
     print(f"term e2e {script.name}: ok: {shots} screens match the terminal; {outcome} "
           f"({time.monotonic() - started:.1f} s)")
     return 0

@@ -20,7 +20,10 @@ closes the page's tab, as a player closes it.
 
 Once per run it also looks at the page as shown: the picture in the largest
 centred 4:3 rectangle of a window of another shape, with crisp pixels, and
-colour 0 around it.
+colour 0 around it; and at the editions: Russian by default in a browser of
+another language, English by the page's switch, remembered, or by ?lang=en,
+with the page's lang attribute and the names of its keys. A script that
+begins with `lang en` is played into the page opened with ?lang=en.
 
     run_web.py --page build-web/zuhquiz.html --replay build/zuhquiz-replay [SCRIPT.zqs ...]
 
@@ -193,11 +196,12 @@ class Page:
         if page in self.driver.window_handles:
             raise Failure("the page's tab is still open after closing it")
 
-    def open(self, width=1280, height=960):
-        """A fresh tab showing the page in a viewport of width x height."""
+    def open(self, width=1280, height=960, query=""):
+        """A fresh tab showing the page (its URL with `query`, such as "?lang=en") in a viewport of
+        width x height."""
         self.new_tab()
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
-        self.driver.get(self.url)
+        self.driver.get(self.url + query)
         deadline = time.monotonic() + PAGE_TIMEOUT
         while not self.driver.execute_script("return !!(window.Module && Module.zuh && Module.zuh.started)"):
             if time.monotonic() > deadline:
@@ -303,7 +307,9 @@ def wait_for_end(page):
 
 
 def play_in_page(page, args, steps, expected_status, expected_dir, results):
-    page.open()
+    language, steps = e2e.language_of(steps)
+    # The Russian game as a player opens it, with no choice in the address.
+    page.open(query="?lang=en" if language == "en" else "")
     shots = 0
     for step in steps:
         command = step["command"]
@@ -513,6 +519,75 @@ def check_page(page, args):
           f"({time.monotonic() - started:.1f} s)", flush=True)
 
 
+# What the page names in each edition: its lang attribute, and the accessible names of the touch keys
+# and of the text layer.
+PAGE_WORDS = {
+    "ru": {"lang": "ru", "touch": "Клавиши игры", "toggle": "Клавиши на экране", "text": "Экран игры",
+           "keyboard": "Клавиатура телефона", "any-key": "Любая клавиша", "menu": "1 - ИГРAТЬ"},
+    "en": {"lang": "en", "touch": "Game keys", "toggle": "On-screen keys", "text": "Game screen",
+           "keyboard": "Phone keyboard", "any-key": "Any key", "menu": "1 - PLAY"},
+}
+
+
+def page_words(page):
+    return page.driver.execute_script(
+        "const a = (id, name) => document.getElementById(id).getAttribute(name);"
+        "return {lang: document.documentElement.lang, touch: a('touch', 'aria-label'),"
+        " toggle: a('touch-toggle', 'aria-label'), text: a('text', 'aria-label'), keyboard: a('keyboard', 'title'),"
+        " 'any-key': a('any-key', 'title'), menu: document.getElementById('text').children[5].textContent.trim(),"
+        " switchShown: !document.getElementById('lang-switch').hidden,"
+        " current: document.querySelector('#lang-switch a[aria-current]').lang};")
+
+
+def expect_edition(page, language, when):
+    """The page in `language` at its menu: the switch shown at the start and gone with the first key."""
+    words = page_words(page)
+    if not words["switchShown"]:
+        raise Failure(f"{when}: the language switch is not shown at the start")
+    page.press("Space")
+    wait_until(page, "document.getElementById('text').children[5].textContent.trim() !== ''", "the menu")
+    words = page_words(page)
+    want = dict(PAGE_WORDS[language], current=language)
+    got = {k: words[k].replace("А", "A") if k == "menu" else words[k] for k in want}
+    if got != want:
+        raise Failure(f"{when}: the page reads {got}, not {want}")
+    if words["switchShown"]:
+        raise Failure(f"{when}: the language switch still stands over the game after its first key")
+
+
+def check_language(page, args):
+    """The Russian game by default, whatever the browser's language; the switch chooses English and the
+    page remembers it; ?lang= chooses for one visit."""
+    started = time.monotonic()
+    page.open()
+    browser = page.driver.execute_script("return navigator.language")
+    page.driver.execute_script("localStorage.removeItem('zuhquiz.lang')")
+    try:
+        page.open()
+        expect_edition(page, "ru", "by default")
+        page.open()
+        page.driver.execute_script("document.querySelector('#lang-switch a[lang=en]').click()")
+        wait_until(page, "document.documentElement.lang === 'en' && !!(Module.zuh && Module.zuh.started)",
+                   "the page started again in English")
+        expect_edition(page, "en", "after the switch")
+        page.open()
+        expect_edition(page, "en", "opened again")
+        page.open(query="?lang=ru")
+        expect_edition(page, "ru", "with ?lang=ru")
+        page.open()
+        expect_edition(page, "en", "opened again after ?lang=ru")
+        page.driver.execute_script("document.querySelector('#lang-switch a[lang=ru]').click()")
+        wait_until(page, "document.documentElement.lang === 'ru' && !!(Module.zuh && Module.zuh.started)",
+                   "the page started again in Russian")
+        page.open()
+        expect_edition(page, "ru", "after switching back")
+    finally:
+        page.driver.execute_script("localStorage.removeItem('zuhquiz.lang')")
+    print(f"web language: ok: Russian by default in a browser of {browser}, English by the switch and remembered, "
+          f"?lang= for one visit, the lang attribute and the keys' names with it ({time.monotonic() - started:.1f} s)",
+          flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True, help="the page (build-web/zuhquiz.html)")
@@ -531,7 +606,8 @@ def main():
     failed = 0
     try:
         checks = [] if args.no_display_check else [("display", lambda: check_display(page, args)),
-                                                   ("page", lambda: check_page(page, args))]
+                                                   ("page", lambda: check_page(page, args)),
+                                                   ("language", lambda: check_language(page, args))]
         checks += [(s.name, lambda s=s: run_script(page, args, s)) for s in scripts]
         for name, check in checks:
             try:

@@ -15,7 +15,8 @@ what the live screen showed, and the replay must end with the program's own
 exit status. The replay, recorded in its turn, takes every key at the same
 moment of the machine's time as the live game: its recording is the same.
 Each recording also replays to the same bytes twice, and every cut of it
-after any line still parses.
+after any line still parses. A play in English starts the program with
+--lang en, and its recording must begin with lang en.
 
     test_record.py --window build/zuhquiz | --terminal build/zuhquiz-term --replay build/zuhquiz-replay
 
@@ -73,6 +74,10 @@ PLAYS = {
                                     (SHOT, "resumed"), "Enter", ("sleep", PAUSE_OVER), (SHOT, "ordering"),
                                     ("type", "x"), "Enter", ("sleep", PAUSE_OVER), "Esc"],
 }
+# Plays in the English edition: the program starts with --lang en, and its
+# recording must begin with lang en to replay in English.
+ENGLISH = {"lost_in_english"}
+PLAYS["lost_in_english"] = PLAYS["lost"]
 WINDOW_ONLY = {"pause_in_line_input"}
 run_e2e = None  # the window's machinery, which needs python3-xlib: imported for --window only
 WINDOW_ERRORS = ()
@@ -123,16 +128,16 @@ def windows_path(path):
     return "Z:" + str(path.resolve()).replace("/", "\\")
 
 
-def play_window(game, play, record, rng, log, wine=None, force=False):
+def play_window(game, edition, play, record, rng, log, wine=None, force=False):
     server = process = None
     try:
         server = run_e2e.XServer(log)
         if wine:
-            command = ["wine", game, "--record", windows_path(record)] + (["--record-force"] if force else [])
+            command = ["wine", game, *edition, "--record", windows_path(record)] + (["--record-force"] if force else [])
             # The command line reaches the program through the locale's encoding.
             env = dict(run_e2e.wine_environment(server.env, wine), LANG="C.UTF-8")
         else:
-            command, env = [game, "--record", str(record)], dict(server.env, SDL_AUDIODRIVER="dummy")
+            command, env = [game, *edition, "--record", str(record)], dict(server.env, SDL_AUDIODRIVER="dummy")
         process = subprocess.Popen(command, env=env, stdout=log, stderr=log, preexec_fn=run_e2e.starter(None))
         window = server.wait_for_window("zuhquiz", process)
         server.xdotool("windowfocus", "--sync", str(window.id))
@@ -154,10 +159,10 @@ def play_window(game, play, record, rng, log, wine=None, force=False):
             server.close()
 
 
-def play_terminal(game, play, record, rng):
+def play_terminal(game, edition, play, record, rng):
     env = dict(os.environ, LANG="C.UTF-8")
     env.pop("COLORTERM", None)
-    with Session([game, "--record", str(record)], env=env) as session:
+    with Session([game, *edition, "--record", str(record)], env=env) as session:
         if not session.wait_ready():
             raise Failure("the program never took the terminal")
 
@@ -301,14 +306,19 @@ def run_play(args, name, play, seed):
         log_path = temp / "game.log"
         with open(log_path, "w+") as log:
             try:
+                edition = ["--lang", "en"] if name in ENGLISH else []
                 if args.window:
-                    shots, status = play_window(args.window, play, record, rng, log, args.wine, force)
+                    shots, status = play_window(args.window, edition, play, record, rng, log, args.wine, force)
                 else:
-                    shots, status = play_terminal(args.terminal, play, record, rng)
+                    shots, status = play_terminal(args.terminal, edition, play, record, rng)
             except (Failure, *WINDOW_ERRORS) as e:
                 log.seek(0)
                 raise Failure(f"{e}\n{log.read()}")
         lines = record.read_text().splitlines()
+        commands = [line.split()[0] for line in lines if line.strip() and not line.startswith("#")]
+        if (commands[:1] == ["lang"]) != (name in ENGLISH) or (name in ENGLISH and "lang en" not in lines):
+            raise Failure(f"the recording's first command is {commands[:1]}; the game was "
+                          f"{'English' if name in ENGLISH else 'Russian'}:\n" + "\n".join(lines[:6]))
         extension = ".png" if args.window else ".txt"
         script = temp / "with_shots.zqs"
         script.write_text(with_shots(lines, shots, extension))

@@ -211,6 +211,29 @@ class Size(unittest.TestCase):
             s.tmux("resize-window", "-x", "79", "-y", str(ROWS))
             self.assertTrue(wait_until(lambda: "79x25" in s.plain()), s.plain())
 
+    def test_keys_typed_while_it_cannot_be_shown_are_not_taken(self):
+        title, menu = replay_text("wait 1"), replay_text("key Space")
+        with Session([GAME], columns=COLUMNS, rows=ROWS - 1, env=env()) as s:
+            self.assertTrue(wait_until(lambda: "80x24" in s.plain()), s.plain())
+            for k in ["Space", "1", "Escape"]:
+                s.send(k)
+                time.sleep(SETTLE)
+            s.tmux("resize-window", "-x", str(COLUMNS), "-y", str(ROWS))
+            self.assertTrue(wait_until(lambda: pane_text(s)[17] == title[17]), "\n".join(pane_text(s)))
+            time.sleep(SETTLE)
+            self.assertEqual(pane_text(s)[17], title[17], "a key typed before it could be shown was taken")
+            s.send("Space")
+            self.assertTrue(wait_until(lambda: pane_text(s) == menu), "\n".join(pane_text(s)))
+            self.assertIsNone(s.status(timeout=0.5), "ended by Esc typed before it could be shown")
+
+    def test_a_signal_ends_it_while_it_cannot_be_shown(self):
+        with Session([GAME], columns=60, rows=20, env=env()) as s:
+            self.assertTrue(wait_until(lambda: "80x25" in s.plain()), s.plain())
+            s.signal(signal.SIGTERM)
+            self.assertEqual(s.status(), 0)
+            saved, after = s.stty()
+            self.assertEqual(after, saved)
+
     def test_large_terminal_centres_the_picture(self):
         menu = replay_text("key Space")
         with Session([GAME], columns=100, rows=31, env=env()) as s:
@@ -220,6 +243,45 @@ class Size(unittest.TestCase):
             rows = s.capture()
             margin = [ch for r in rows for ch, _, _ in r[:10] + r[90:]] + [ch for ch, _, _ in rows[0] + rows[30]]
             self.assertEqual(set(margin), {" "})
+
+
+def joined_lines(session):
+    """The pane's lines that are not blank, a line the terminal wrapped as one."""
+    return [line for line in session.tmux("capture-pane", "-p", "-J").split("\n") if line.strip()]
+
+
+class TerminalTypes(unittest.TestCase):
+    """What TERM names: one that cannot put the cursor on a cell is refused in
+    one line; the Linux console gets what it can show, and a line on what was
+    shown instead."""
+
+    def test_no_cursor_addressing_is_refused_in_one_line(self):
+        with Session(["env", "TERM=dumb", GAME], env=env()) as s:
+            self.assertEqual(s.status(), 1)
+            saved, after = s.stty()
+            self.assertEqual(after, saved)
+            lines = joined_lines(s)
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("TERM=dumb", lines[0])
+            self.assertIn("cannot put the cursor", lines[0])
+
+    def test_the_linux_console_gets_what_it_can_show(self):
+        menu = replay_text("key Space")
+        with Session(["env", "TERM=linux", GAME], env=env()) as s:
+            self.assertTrue(wait_until(lambda: pane_text(s)[17] == replay_text("wait 1")[17]),
+                            "\n".join(pane_text(s)))
+            logo = {ch for row in pane_text(s)[:16] for ch in row}
+            self.assertTrue(logo <= {" ", "\u2588"} | set("".join(replay_text("wait 1")[:16])), logo)
+            time.sleep(SETTLE)
+            s.send("Space")
+            self.assertTrue(wait_until(lambda: pane_text(s) == menu), "\n".join(pane_text(s)))
+            time.sleep(SETTLE)
+            s.send("Escape")
+            self.assertEqual(s.status(), 0)
+            lines = joined_lines(s)
+            # The screen is cleared at the end; the line says what was shown instead.
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("TERM=linux cannot show all that the game uses; shown instead:", lines[0])
 
 
 class Paste(unittest.TestCase):

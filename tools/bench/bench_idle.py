@@ -44,7 +44,8 @@ SCREENS = {
     "help": (["space", "2"], None),
     "credits": (["space", "3"], None),
     "phone": (["space", "1"], "a line input: waits for a key"),
-    "ladder": (["space", "1", "2", "3", "Return", "sleep:1.5", "b", "d", "a", "c", "Return"], None),
+    "ladder": (["space", "1", "2", "3", "Return", "sleep:1.5", "b", "d", "a", "c", "Return"],
+               "animates: row 2 flickers now and then, so its passes all run"),
 }
 
 
