@@ -127,8 +127,8 @@ class TakenTimes final : public console::KeyObserver {
 Trace record(const Script& script) {
   Trace trace;
   // The front ends record in the edition they play, as the script says.
-  ScriptRecorder recorder(
-      "test", [&](std::string_view text) { trace.recording += text; }, script.language);
+  const auto keep = [&](std::string_view text) { trace.recording += text; };
+  ScriptRecorder recorder("test", keep, script.language);
   RunOptions options;
   options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
   options.onPresent = [&](Micros at, const platform::IndexedFrame& frame) {
