@@ -37,13 +37,11 @@ class Console {
   void pause(std::int32_t seconds) { keyboard_.pause(seconds); }
   [[noreturn]] void endProgram() { keyboard_.endProgram(); }
 
-  // Paths and fills
-  void drawPath(Cp866View path) {
-    reportingFatalErrors([&] { console::drawPath(screen_, path); });
-  }
-  void floodFill(std::int16_t x, std::int16_t y, int fillColor, int borderColor) {
-    reportingFatalErrors([&] { console::floodFill(screen_, x, y, fillColor, borderColor); });
-  }
+  // Paths and fills. The painters throw what they cannot do; the player sees
+  // it here. Out of line, so that the page's build can name them as the only
+  // game functions that catch (CMakeLists.txt).
+  void drawPath(Cp866View path);
+  void floodFill(std::int16_t x, std::int16_t y, int fillColor, int borderColor);
 
   // Line input
   Cp866Text readLine() { return console::readLine(screen_, keyboard_); }
@@ -54,16 +52,6 @@ class Console {
   MachineClock& clock() { return clock_; }
 
  private:
-  // The painters throw what they cannot do; the player sees it here.
-  template <typename Operation>
-  void reportingFatalErrors(Operation operation) {
-    try {
-      operation();
-    } catch (const FatalError& e) {
-      reportFatalError(screen_, keyboard_, e.message());
-    }
-  }
-
   // First: the clock and the screen share it. On a cache line, so that each
   // 640-pixel row is ten whole lines for the fill's memchr and memset.
   alignas(64) platform::IndexedFrame videoMemory_{};

@@ -41,7 +41,8 @@ MachineClock::MachineClock(platform::Platform& platform, const platform::Indexed
       rasterTime_(now_),
       dirtyUntil_(now_),
       nextStep_(frameStart(now_) + kFrame),
-      lead_(platform.inputLead()) {}
+      lead_(platform.inputLead()),
+      answering_(lead_ > 0) {}
 
 void MachineClock::beforeVideoWrite() {
   advanceRaster(now_);
@@ -84,6 +85,11 @@ void MachineClock::takeInput(Micros until, platform::InputSink& sink) {
   } counting(sink);
 
   keepInStep();
+  // The start is answered as input is (answering_ from the first moment on
+  // a backend with a lead): its answer, the first picture, is complete when
+  // the program first looks for input, and is shown then.
+  if (!lookedForInput_ && answering_) finishAnswer();
+  lookedForInput_ = true;
   if (answering_ && (until > now_ || sameAsLastLook())) finishAnswer();
   const bool skip = until <= now_ ? stillForAWhile() : (still_ = false);
   spentSinceLook_ = 0;

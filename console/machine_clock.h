@@ -14,10 +14,13 @@
 // answer shows at once. The answer has settled at the first look for input
 // that will wait, or that finds video memory as the look before it did;
 // that picture is presented at once, and the machine sleeps off its lead
-// in the next passes. Which operations happen, in what order and at which
-// moment of the machine's time, is the same either way: only the host's
-// time at which they happen moves. A backend on a virtual clock allows no
-// lead, and there the rule is plain keeping in step.
+// in the next passes. The program's start is answered the same way: the
+// machine runs ahead from its first moment, and the first picture is
+// presented at the program's first look for input. Which operations happen,
+// in what order and at which moment of the machine's time, is the same
+// either way: only the host's time at which they happen moves. A backend on
+// a virtual clock allows no lead, and there the rule is plain keeping in
+// step.
 //
 // The raster reads each pixel row at its own moment of a 60 Hz frame, so a
 // picture that changes faster than frames (the title caption, printed white
@@ -120,7 +123,8 @@ class MachineClock final : public VideoBus {
   // is read once a frame, so this tells whether the frame needs presenting.
   bool frameChanged_ = false;
   const Micros lead_;
-  bool answering_ = false;
+  bool answering_;  // from the start on, where there is a lead
+  bool lookedForInput_ = false;
   // Video memory at the last look for input: while answering, to see the
   // answer settle; else to see passes change nothing.
   platform::IndexedFrame lastLook_{};

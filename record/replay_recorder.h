@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,13 +40,20 @@ class ScriptRecorder final : public console::KeyObserver {
   Micros last_ = 0;
 };
 
+// A path that --record cannot write to, with a message for the user: a
+// file there already, a directory, a device, a missing permission.
+class RecordPathError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A recording that goes to its file as it is made: each line is in the file
 // once the key that made it has been taken, whatever ends the program.
 class RecordFile {
  public:
   // Makes the file (its last part never through a link). One that exists
-  // already is an error unless `replace`. Throws std::runtime_error with a
-  // message for the user.
+  // already is an error unless `replace`, and only a regular file is ever
+  // replaced. Throws RecordPathError.
   RecordFile(const std::string& path, bool replace);
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -80,7 +88,8 @@ RecordOption takeRecordOption(int& i, int argc, char** argv, RecordRequest& requ
 class FrontEndRecording {
  public:
   // Opens the file now, before any window: a refusal comes first. Throws
-  // std::runtime_error with a message for the user.
+  // RecordPathError for a path it cannot write to, std::runtime_error for a
+  // command line that makes no sense.
   FrontEndRecording(const RecordRequest& request, std::string_view heading,
                     Language language = Language::Russian);
   ~FrontEndRecording();

@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
 
-"""Runs every command that README.md and docs/*.md show, in a fresh clone of
-the work tree's HEAD, in order, as a newcomer would type them.
+"""Runs every command that the Markdown pages show, in a fresh clone of the
+work tree's HEAD, in order, as a newcomer would type them: README.md first,
+then every other page of the clone with a ```sh block, by path.
 
 The pages mark their code blocks:
   ```sh          commands run from the root of the clone, one block after
@@ -18,12 +19,16 @@ in an X server of its own and the game is left with Space and Esc, as a
 player would; `./test` is what runs this check, so its packages are already
 there. The blocks run without a display, with the PATH of a fresh Debian
 system, and a home and temporary folder of their own. Every link to a file
-in the pages must lead to a file of the clone.
+in any Markdown file must lead to a file of the clone.
 
-    tests/docs_commands.py [--source DIR] [--keep] [--list]
+    tests/docs_commands.py [--source DIR] [--keep] [--list] [--only PAGE,... [--no-play] | --skip PAGE,...]
 
---list only prints the blocks; --keep leaves the clone for a look. Exits 1
-when a block fails, a link leads nowhere or a block is marked wrongly."""
+--list only prints the blocks; --keep leaves the clone for a look. --only
+runs the blocks of those pages alone (README.md, docs/NAME.md), --skip all
+but theirs, so that pages that need nothing of each other are checked side
+by side, each in a clone of its own; --no-play leaves ./play out, for pages
+that build what they need themselves. Exits 1 when a block fails, a link
+leads nowhere or a block is marked wrongly."""
 import argparse
 import os
 import re
@@ -53,9 +58,18 @@ class Block:
         return f"{self.page}:{self.line}"
 
 
+def markdown_files(root):
+    """Every Markdown file of the clone, README.md first, then in the order of their paths."""
+    found = sorted(p for p in root.rglob("*.md") if ".git" not in p.relative_to(root).parts)
+    return [root / "README.md"] + [p for p in found if p != root / "README.md"]
+
+
 def pages_of(root):
-    """README.md first, then every docs/*.md in the order of their names."""
-    return [root / "README.md"] + sorted((root / "docs").glob("*.md"))
+    """The Markdown files whose blocks run: README.md and every other one with a ```sh block."""
+    def has_sh(page):
+        return any((m := FENCE.match(line)) and m.group(2).split()[:1] == ["sh"]
+                   for line in page.read_text(encoding="utf-8").splitlines())
+    return [p for p in markdown_files(root) if p.name == "README.md" and p.parent == root or has_sh(p)]
 
 
 def paragraph(lines, start, step):
@@ -169,7 +183,13 @@ def main():
     parser.add_argument("--source", type=Path, default=HERE.parent, help="the work tree whose HEAD is cloned")
     parser.add_argument("--keep", action="store_true", help="leave the clone")
     parser.add_argument("--list", action="store_true", help="print the blocks, run nothing")
+    parser.add_argument("--only", default="", help="the pages whose blocks run (names separated by commas)")
+    parser.add_argument("--skip", default="", help="the pages whose blocks do not run")
+    parser.add_argument("--no-play", action="store_true", help="no ./play before the first block (with --only)")
     args = parser.parse_args()
+    only, skip = [p for p in args.only.split(",") if p], [p for p in args.skip.split(",") if p]
+    if (only and skip) or (args.no_play and not only):
+        parser.error("--only and --skip go alone; --no-play goes with --only")
     source = args.source.resolve()
 
     head = subprocess.run(["git", "-C", str(source), "rev-parse", "HEAD"], check=True, capture_output=True,
@@ -185,12 +205,21 @@ def main():
 
     failures = []
     blocks = []
-    for page in pages_of(clone):
+    pages = pages_of(clone)
+    for name in only + skip:
+        if clone / name not in pages:
+            failures.append(f"--only/--skip: {name} is not a page with commands")
+    for page in pages:
+        name = str(page.relative_to(clone))
+        if (only and name not in only) or name in skip:
+            continue
         found, errors = blocks_of(page, clone)
         blocks += found
-        failures += errors + broken_links(page, clone)
+        failures += errors
+    for page in markdown_files(clone):
+        failures += broken_links(page, clone)
     if not any(b.info == ["sh"] for b in blocks):
-        failures.append("no ```sh block in README.md or docs/*.md")
+        failures.append("no ```sh block in the pages checked")
 
     if args.list:
         for b in blocks:
@@ -207,7 +236,7 @@ def main():
            "USER": os.environ.get("USER", "root")}
     started = time.monotonic()
     ran = skipped = 0
-    if not failures:
+    if not failures and not args.no_play:
         print("docs commands: ./play in an X server of its own, the game left by Space and Esc")
         problem = run_play(clone, env, scratch / "play.log")
         if problem:

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -267,11 +272,27 @@ class RecordFileTest : public ::testing::Test {
   static std::string errorOf(const std::filesystem::path& p, bool replace) {
     try {
       RecordFile file(p, replace);
-    } catch (const std::runtime_error& e) {
+    } catch (const RecordPathError& e) {
       return e.what();
     }
     return "(no error)";
   }
+  // Files larger than `bytes` cannot be written while it lives: a full
+  // disc, for this process alone.
+  struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) : previous(std::signal(SIGXFSZ, SIG_IGN)) {
+      EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+      rlimit tiny = old;
+      tiny.rlim_cur = bytes;
+      EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    ~FileSizeLimit() {
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    void (*previous)(int);
+  };
 };
 
 TEST_F(RecordFileTest, EachLineIsInTheFileAtOnce) {
@@ -311,18 +332,86 @@ TEST_F(RecordFileTest, ALinkAtTheNameIsNeverFollowed) {
   EXPECT_EQ(contentOf(dir / "target"), "not yours");
 }
 
+// A directory, a device, a named pipe or a socket at the name is left as it
+// is, with --record-force too, and the message says what is there.
+TEST_F(RecordFileTest, OnlyANewFileOrARegularOneIsWritten) {
+  const auto socketAt = [](const std::filesystem::path& p) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (p.string().size() >= sizeof address.sun_path) return false;
+    std::strcpy(address.sun_path, p.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+  };
+  const std::string left = ", not a regular file; it is left as it is";
+  struct Case {
+    std::string name, said;
+    std::function<bool(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"dir",
+       ": is a directory; --record takes the file to write, such as " + (dir / "dir" / "game.zqs").string(),
+       [](const auto& p) { return std::filesystem::create_directory(p); }},
+      {"pipe.zqs", ": is a named pipe" + left, [](const auto& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+      {"socket.zqs", ": is a socket" + left, socketAt},
+      // Only root may make a device node.
+      {"null.zqs", ": is a character device" + left,
+       [](const auto& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+  };
+  for (const auto& c : cases) {
+    const auto p = dir / c.name;
+    if (!c.make(p)) {
+      std::printf("note: no %s here (%s)\n", c.name.c_str(), std::strerror(errno));
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(p.c_str(), &before), 0);
+    for (const bool replace : {false, true}) {
+      EXPECT_EQ(errorOf(p, replace), p.string() + c.said)
+          << c.name << (replace ? " with --record-force" : "");
+      struct stat after {};
+      ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
+      EXPECT_EQ(std::tie(after.st_ino, after.st_mode, after.st_rdev),
+                std::tie(before.st_ino, before.st_mode, before.st_rdev))
+          << c.name;
+    }
+  }
+  // Given with a slash at its end, a directory is still named as one.
+  EXPECT_EQ(errorOf(dir.string() + "/", false),
+            dir.string() + "/: is a directory; --record takes the file to write, such as " + dir.string() +
+                "/game.zqs");
+  EXPECT_EQ(std::filesystem::directory_iterator(dir / "dir"), std::filesystem::directory_iterator());
+}
+
+// A write that fails inside a line (a full disc takes what fits) leaves the
+// file ending after its last whole line: still a script of what was played.
+TEST_F(RecordFileTest, AFullDiscLeavesTheFileEndingAfterItsLastWholeLine) {
+  RecordFile file(dir / "game.zqs", false);
+  file.write("clock 0.001371\n");
+  {
+    const FileSizeLimit full(15 + 8);  // room for "wait 0.0" of the next line
+    file.write("wait 0.038880\nkey a\n");
+    file.write("key b\n");
+  }
+  EXPECT_EQ(contentOf(dir / "game.zqs"), "clock 0.001371\n");
+  EXPECT_EQ(file.failure(), (dir / "game.zqs").string() + ": the recording stopped: File too large");
+  // Whole lines written in the failing write are kept.
+  RecordFile second(dir / "second.zqs", false);
+  {
+    const FileSizeLimit full(15 + 14 + 6 + 4);  // "key a\n" whole, then "key " of "key b"
+    second.write("clock 0.001371\nwait 0.038880\nkey a\nkey b\n");
+  }
+  EXPECT_EQ(contentOf(dir / "second.zqs"), "clock 0.001371\nwait 0.038880\nkey a\n");
+}
+
 TEST_F(RecordFileTest, AFailedWriteIsToldOnceTheGameIsOver) {
   FrontEndRecording recording(RecordRequest{dir / "game.zqs", false}, "test");
-  // A file size limit of one byte: the heading does not fit.
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = old;
-  tiny.rlim_cur = 1;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  recording.observer()->onStart(0);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  {
+    const FileSizeLimit full(1);  // the heading does not fit
+    recording.observer()->onStart(0);
+  }
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(recording.finish(0, "zuhquiz"), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

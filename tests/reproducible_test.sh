@@ -8,7 +8,9 @@
 #  - the Debian package: the one built here from the working tree (DEB_DIR,
 #    by package_lintian) and one built from a copy of the working tree
 #    elsewhere.
-# diffoscope shows what differs.
+# diffoscope shows what differs. The release's package comes with its
+# .buildinfo, which names it by its checksum and lists the build packages
+# at the versions installed, and which SHA256SUMS leaves out.
 #
 #   reproducible_test.sh WORK DEB_DIR
 set -euo pipefail
@@ -37,7 +39,7 @@ compare() {  # compare A B
 }
 
 echo "== source tarball, twice"
-tools/release/release.sh --only source --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
+tools/release/release.sh --only source,deb --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
 (other_env && tools/release/release.sh --only source --out "$work/elsewhere/dist-2") >"$work/release-2.log" 2>&1 ||
   { cat "$work/release-2.log"; exit 1; }
 for tarball in "$work"/dist-1/zuhquiz-*.tar.gz; do
@@ -58,4 +60,23 @@ git -c core.abbrev=7 log -1 --format="$(sed 's/^\$Format:\(.*\)\$$/\1/' cmake/ve
 debs=("$first"/zuhquiz_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no one package in $first" >&2; exit 1; }
 compare "${debs[0]}" "$work/elsewhere/build/$(basename "${debs[0]}")"
+
+echo "== the build packages, beside the release's package"
+. tools/deps.sh
+deb=$(cd "$work/dist-1" && ls zuhquiz_*.deb)
+buildinfo=$work/dist-1/${deb%.deb}.buildinfo
+if [ ! -f "$buildinfo" ]; then
+  echo "no ${deb%.deb}.buildinfo beside $deb in the release"
+  failed=1
+else
+  grep -qx " $(sha256sum "$work/dist-1/$deb" | cut -d' ' -f1) $(stat -c %s "$work/dist-1/$deb") $deb" "$buildinfo" ||
+    { echo "$buildinfo does not name $deb by its SHA-256 and size"; failed=1; }
+  for p in $zuh_packages_deb libc6-dev zlib1g-dev; do
+    v=$(dpkg-query -W -f='${Version}' "$p")
+    grep -qxF -e " $p (= $v)," -e " $p (= $v)" "$buildinfo" ||
+      { echo "$buildinfo does not list $p at its installed version"; failed=1; }
+  done
+  grep -q buildinfo "$work/dist-1/SHA256SUMS" && { echo "SHA256SUMS lists the .buildinfo"; failed=1; }
+  echo "the build packages: $(grep -c '^ .* (= ' "$buildinfo") in $(basename "$buildinfo")"
+fi
 exit $failed

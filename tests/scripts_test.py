@@ -310,7 +310,11 @@ class DocsCommandsTest(unittest.TestCase):
             root = Path(temp)
             (root / "docs").mkdir()
             (root / "docs" / "b.md").write_text("[there](a.md) [nowhere](gone.md) [web](https://x.example/)\n")
-            (root / "docs" / "a.md").write_text("x\n")
+            (root / "docs" / "a.md").write_text("```sh\nx\n```\n")
+            # Found wherever it is, when it has a ```sh block.
+            (root / "tools" / "part").mkdir(parents=True)
+            (root / "tools" / "part" / "README.md").write_text("```sh no-run\ny\n```\n(Not run: y.)\n")
+            (root / "CHANGES.md").write_text("```text\nno command\n```\n")
             page = root / "README.md"
             page.write_text("""# Title
 
@@ -361,7 +365,9 @@ no command
             self.assertEqual(blocks[2].reason, "(Not run either: a remote host.)")
             self.assertEqual(errors, ["README.md:28: ```sh norun: a block is ```sh, ```sh no-run or not a command",
                                       "README.md:34: a ```sh no-run block with no text beside it to say why"])
-            self.assertEqual([p.name for p in docs_commands.pages_of(root)], ["README.md", "a.md", "b.md"])
+            self.assertEqual([str(p.relative_to(root)) for p in docs_commands.pages_of(root)],
+                             ["README.md", "docs/a.md", "tools/part/README.md"])
+            self.assertEqual(len(docs_commands.markdown_files(root)), 5)
             self.assertEqual(docs_commands.broken_links(root / "docs" / "b.md", root),
                              ["docs/b.md:1: the link gone.md leads to no file"])
 

@@ -17,6 +17,8 @@ zuh_packages_windows="cmake ninja-build mingw-w64 python3 wine wine64"
 # The window tools (tools/*.py, the end-to-end runner) and the benchmarks.
 zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x11-utils \
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
+# tools/bench/gif_size.py: the runner's GIF beside what gifsicle makes of it.
+zuh_packages_tools="$zuh_packages_tools gifsicle python3-pil"
 # @llvm: clang with libc++, libFuzzer and the sanitizers' runtime, of the
 # version zuh_find_llvm chooses (below).
 zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
@@ -34,6 +36,9 @@ zuh_packages_play="$zuh_packages_play scdoc gzip"
 zuh_packages_test="$zuh_packages_test scdoc gzip python3-pil desktop-file-utils appstream mandoc man-db \
   dpkg-dev file fakeroot lintian"
 zuh_packages_release="debootstrap openbox tint2 rofi x11-xserver-utils librsvg2-common"
+# What the Debian package is built with (tools/release/release_check.sh), which its
+# .buildinfo records beside it in dist/ (dpkg-genbuildinfo, of dpkg-dev).
+zuh_packages_deb="$zuh_packages_play dpkg-dev"
 # The window's wait test talks to the X connection under Xlib, through XCB.
 zuh_packages_test="$zuh_packages_test libx11-xcb-dev"
 # The licence headers (reuse lint), and what differs when two builds do not

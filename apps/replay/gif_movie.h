@@ -14,6 +14,7 @@
 // waits than `maxWait` between two pictures are cut to `maxWait`.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,9 +23,11 @@ namespace zuh::replay {
 
 using platform::Micros;
 
+class LzwEncoder;
+
 class GifMovie {
  public:
-  explicit GifMovie(Micros maxWait) : maxWait_(maxWait) {}
+  explicit GifMovie(Micros maxWait);
   GifMovie(const GifMovie&) = delete;
   GifMovie& operator=(const GifMovie&) = delete;
   ~GifMovie();
@@ -55,6 +58,10 @@ class GifMovie {
   int framesWritten_ = 0;
   int merged_ = 0;
   void* gif_ = nullptr;
+  // Scratch of emit(): a frame's rectangle as it is and with the kept pixels
+  // transparent, and the codes of each.
+  std::unique_ptr<LzwEncoder> lzw_;
+  std::vector<std::uint8_t> opaque_, holes_, mapped_, mayBe_, codes_, shorter_;
 };
 
 }  // namespace zuh::replay

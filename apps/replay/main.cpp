@@ -14,6 +14,7 @@
 
 #include "apps/replay/gif_movie.h"
 #include "apps/replay/replay_runner.h"
+#include "platform/files/whole_file.h"
 #include "record/replay_recorder.h"
 #include "record/replay_script.h"
 #include "shell/program_flow.h"
@@ -57,7 +58,10 @@ int play(const std::string& scriptPath, zuh::replay::RunOptions options, const M
          const zuh::replay::RecordRequest& record) {
   const auto script = zuh::replay::loadScript(scriptPath);
   std::optional<zuh::replay::FrontEndRecording> recording;
+  // What is written during and after the run: a path it cannot take is refused before anything is written.
+  zuh::replay::checkOutputPaths(script, options);
   try {
+    if (!movie.path.empty()) zuh::platform::refuseAllButAFile(movie.path);
     recording.emplace(
         record, "zuhquiz-replay " + std::string(zuh::kVersion) + ": " + script.fileName + " played again",
         script.language);

@@ -195,6 +195,32 @@ RunResult runScript(const Script& script, const RunOptions& options, const Progr
   return result;
 }
 
+void checkOutputPaths(const Script& script, const RunOptions& options) {
+  for (const auto& step : script.steps) {
+    std::vector<std::pair<const char*, std::filesystem::path>> files;
+    std::filesystem::path text;
+    if (const auto* shot = std::get_if<Screenshot>(&step.action)) {
+      files.emplace_back("screenshot", shot->file);
+      if (options.textBesideScreenshots) text = std::filesystem::path(shot->file).replace_extension(".txt");
+    } else if (const auto* t = std::get_if<TextShot>(&step.action)) {
+      text = t->file;
+    }
+    if (!text.empty()) {
+      files.emplace_back("text", text);
+      if (options.colourLayers)
+        files.emplace_back("colour layer", std::filesystem::path(text).replace_extension(".colors"));
+    }
+    for (const auto& [what, file] : files) {
+      try {
+        platform::refuseAllButAFile(options.outputDirectory / file);
+      } catch (const platform::NotAFileError& e) {
+        throw ScriptError(script.fileName + ":" + std::to_string(step.line) + ": cannot write the " + what +
+                          ": " + e.what());
+      }
+    }
+  }
+}
+
 RunResult runScript(const Script& script, const RunOptions& options) {
   return runScript(script, options, [](console::Console& c, ProgramState& s) { runProgram(c, s); });
 }

@@ -49,6 +49,12 @@ struct RunResult {
 RunResult runScript(const Script& script, const RunOptions& options, const Program& program);
 RunResult runScript(const Script& script, const RunOptions& options);  // the whole program
 
+// Throws ScriptError, as runScript would at the step, when something other
+// than a regular file (a directory, a device, ...) stands where one of the
+// script's screenshots or text files goes: before the run, so that a run
+// that would be refused halfway writes nothing.
+void checkOutputPaths(const Script& script, const RunOptions& options);
+
 // All 256 glyphs, white on colour 0, in a 16x16 grid of 8x14 cells without
 // gaps, the byte 0x00 at the top left and 0x01 to its right: 128x224 pixels.
 inline constexpr int kGlyphSheetWidth = 128;

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     if (const std::string notice = zuh::platform::termNotice(abilities, termName); !notice.empty())
       std::fprintf(stderr, "zuhquiz-term: %s\n", notice.c_str());
     return recording.finish(status, "zuhquiz-term");
+  } catch (const zuh::replay::RecordPathError& e) {
+    std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
+    return 2;  // as for a bad command line, before the game has started
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz-term: %s\n", e.what());
     return 1;

@@ -16,8 +16,9 @@ string(REPLACE "<!-- site: the installable site's links (its build puts them her
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/site_shell.html CONTENT "${zuh_site_shell}" @ONLY)
 
 zuh_add_front_end(zuhquiz-site BACKEND zuh_web SOURCES main.cpp)
+# The files put beside the page after the link are remade with it.
 set_target_properties(zuhquiz-site PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${ZUH_SITE_DIR}
-                      LINK_DEPENDS ${CMAKE_BINARY_DIR}/site_shell.html)
+                      LINK_DEPENDS "${CMAKE_BINARY_DIR}/site_shell.html;${ZUH_SITE_SOURCE}/sw.js.in;${ZUH_SITE_SOURCE}/manifest.webmanifest;${ZUH_SITE_SOURCE}/site_files.cmake")
 target_link_options(zuhquiz-site PRIVATE ${ZUH_WEB_LINK_OPTIONS} --shell-file ${CMAKE_BINARY_DIR}/site_shell.html)
 zuh_check_web_exports(zuhquiz-site ${CMAKE_BINARY_DIR}/site_shell.html)
 add_custom_command(TARGET zuhquiz-site POST_BUILD

@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     const int status = zuh::runProgramToItsEnd(platform, recording.observer(), language);
     platform.shutdown();
     return recording.finish(status, "zuhquiz");
+  } catch (const zuh::replay::RecordPathError& e) {
+    std::fprintf(stderr, "zuhquiz: %s\n", e.what());
+    return 2;  // as for a bad command line, before the game has started
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zuhquiz: %s\n", e.what());
     return 1;

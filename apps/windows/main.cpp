@@ -108,6 +108,8 @@ int wmain(int argc, wchar_t** wideArgv) {
     const int status = zuh::runProgramToItsEnd(platform, recording.observer(), language);
     platform.shutdown();
     return recording.finish(status, "zuhquiz");
+  } catch (const zuh::replay::RecordPathError& e) {
+    return fail(e.what(), 2);  // as for a bad command line, before the game has started
   } catch (const std::exception& e) {
     return fail(e.what(), 1);
   }

@@ -58,10 +58,23 @@ NewFile::NewFile(const std::string& path, bool replace)
     : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
   const std::wstring name = wide(path);
   if (name.empty()) fail(path, "not a file name");
+  // Only a file is replaced: a folder or a device (NUL, CON, COM1, ...)
+  // at the name is left alone, with `replace` too.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    throw NotAFileError(path, "a directory");
   const auto last = std::find_if(name.rbegin(), name.rend(), [](wchar_t c) { return isSeparator(c); });
   const std::wstring leaf(last.base(), name.end());
   if (leaf.empty() || leaf == L"." || leaf == L"..") fail(path, "not a file name");
   makeFolders(name);
+  const HANDLE there = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (there != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(there);
+    CloseHandle(there);
+    if (type != FILE_TYPE_DISK) throw NotAFileError(path, "a device");
+  }
   // DeleteFileW removes a symbolic link itself, not what it points to; and
   // CREATE_NEW, like O_EXCL, makes a new file or fails, through no link.
   if (replace && !DeleteFileW(name.c_str())) {
@@ -88,9 +101,21 @@ std::string NewFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
     DWORD wrote = 0;
-    if (!WriteFile(file, bytes.data(), want, &wrote, nullptr)) return errorText(GetLastError());
+    const bool ok = WriteFile(file, bytes.data(), want, &wrote, nullptr);
+    size_ += wrote;
+    if (!ok) return errorText(GetLastError());
     bytes.remove_prefix(wrote);
   }
+  return {};
+}
+
+std::string NewFile::cutTo(std::uint64_t size) {
+  const auto file = reinterpret_cast<HANDLE>(handle_);
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+    return errorText(GetLastError());
+  size_ = size;
   return {};
 }
 

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/files/new_file.h"  // NotAFileError
 
 namespace zuh::platform {
 
@@ -32,6 +35,14 @@ class DirectoryFd {
   int fd_;
 };
 
+// Throws NotAFileError when `name` in the open directory is something other
+// than a regular file or a link (nothing there is fine): what a file
+// written there would replace. `shownAs` names it in the message.
+void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs);
+// The same at a path, for a check before a long run that writes there at
+// its end.
+void refuseAllButAFile(const std::filesystem::path& path);
+
 // Opens `base` (made when missing), then each directory of the relative
 // path `below` in turn, making those that are missing and following no
 // link: what is opened stays inside `base`, whatever `below` says. `what`
@@ -43,7 +54,8 @@ DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::fil
 // Makes the new file `name` (without slashes) in the open directory and
 // opens it for writing; returns the descriptor. A file already there is an
 // error, unless `replace`, which removes it first; a link there is removed,
-// never followed. Throws std::runtime_error naming `shownAs`.
+// never followed; anything else there is left alone (NotAFileError). Throws
+// std::runtime_error naming `shownAs`.
 int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
                  bool replace);
 
@@ -52,8 +64,9 @@ int createFileAt(int directoryFd, const std::string& name, const std::filesystem
 // The data goes to a new name of its own beside the target (made with
 // O_EXCL and O_NOFOLLOW, so that no link or file already there is followed
 // or overwritten), which is then renamed into place: a reader never sees
-// half a file, and an error leaves nothing behind. Throws std::runtime_error
-// naming `shownAs` when the file cannot be written.
+// half a file, and an error leaves nothing behind. It replaces only a
+// regular file or a link (NotAFileError otherwise). Throws
+// std::runtime_error naming `shownAs` when the file cannot be written.
 void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
                       const std::function<bool(std::FILE*)>& fill);
 void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,

@@ -29,6 +29,22 @@ void checkFileName(const std::string& name, const std::filesystem::path& shownAs
 
 }  // namespace
 
+void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs) {
+  struct stat st {};
+  if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
+                     : S_ISCHR(st.st_mode)  ? "a character device"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                     : S_ISFIFO(st.st_mode) ? "a named pipe"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : nullptr;
+  if (kind) throw NotAFileError(shownAs.string(), kind);
+}
+
+void refuseAllButAFile(const std::filesystem::path& path) {
+  refuseAllButAFileAt(AT_FDCWD, path.string(), path);
+}
+
 DirectoryFd::~DirectoryFd() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -63,6 +79,7 @@ DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::fil
 int createFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
                  bool replace) {
   checkFileName(name, shownAs);
+  refuseAllButAFileAt(directoryFd, name, shownAs);
   if (replace && ::unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT)
     fail(shownAs, errnoText(errno));
   const int fd =
@@ -75,6 +92,7 @@ int createFileAt(int directoryFd, const std::string& name, const std::filesystem
 void writeWholeFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs,
                       const std::function<bool(std::FILE*)>& fill) {
   checkFileName(name, shownAs);
+  refuseAllButAFileAt(directoryFd, name, shownAs);
   // A name of this write's own: whatever is already beside the target, a
   // link included, is neither followed nor overwritten.
   std::random_device random;
@@ -99,7 +117,15 @@ void writeWholeFileAt(int directoryFd, const std::string& name, const std::files
     ::unlinkat(directoryFd, temp.c_str(), 0);
     fail(shownAs, "could not write the file");
   }
-  // Replaces a link at the name itself, never what it points to.
+  // Replaces a link at the name itself, never what it points to; looks
+  // again at what is there, which may have changed while the file was
+  // written.
+  try {
+    refuseAllButAFileAt(directoryFd, name, shownAs);
+  } catch (...) {
+    ::unlinkat(directoryFd, temp.c_str(), 0);
+    throw;
+  }
   if (::renameat(directoryFd, temp.c_str(), directoryFd, name.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(directoryFd, temp.c_str(), 0);

@@ -30,7 +30,7 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -40,9 +40,19 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
                   static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
+  // Screens are long runs of few colours: with four bits a pixel, rows
+  // unfiltered and a fast deflate, the files are smaller than with a byte a
+  // pixel and the best filters, and take half the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 4);
   png_write_info(png, info);
+  // Two pixels a byte, the left one in the high nibble.
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) row[x] = pixels[static_cast<std::size_t>(y * width + x)] & 15;
+    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; x += 2) {
+      const int right = x + 1 < width ? from[x + 1] & 15 : 0;
+      row[x / 2] = static_cast<png_byte>((from[x] & 15) << 4 | right);
+    }
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -51,7 +61,7 @@ bool encode(std::FILE* file, int width, int height, std::span<const std::uint8_t
 }
 
 bool encodeFrom(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels) {
-  std::vector<png_byte> row(static_cast<std::size_t>(width));
+  std::vector<png_byte> row(static_cast<std::size_t>(width + 1) / 2);
   return encode(file, width, height, pixels, row.data());
 }
 

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/ega_palette.h"
@@ -87,7 +86,9 @@ constexpr std::uint8_t kFullBlock = 0xDB;  // the glyph with every pixel lit
 
 struct WebPlatform::Page {
   IndexedFrame shown{};
-  std::vector<unsigned char> rgba = std::vector<unsigned char>(kScreenWidth * kScreenHeight * 4);
+  // Zeroed with the rest of the Page at once: a vector's element-wise start
+  // was a good part of the program's start in the page.
+  std::array<unsigned char, kScreenWidth * kScreenHeight * 4> rgba;
   ScreenReader reader;
   ScreenText text{};
   ReadableRows rows;  // as the page shows them

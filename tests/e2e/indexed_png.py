@@ -30,14 +30,17 @@ def read_indexed_png(path):
         elif kind == b"IDAT":
             idat += body
     width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type != 3 or interlace:
-        raise NotAnIndexedPng(f"{path}: not an 8-bit paletted PNG")
+    if depth not in (1, 2, 4, 8) or colour_type != 3 or interlace:
+        raise NotAnIndexedPng(f"{path}: not a paletted PNG")
     raw = zlib.decompress(idat)
-    rows, prior = [], bytearray(width)
+    # Filters work on bytes; below 8 bits a pixel, a row packs several
+    # pixels a byte, the leftmost in the high bits.
+    stride = (width * depth + 7) // 8
+    rows, prior = [], bytearray(stride)
     for y in range(height):
-        start = y * (width + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + width])
-        for x in range(width):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for x in range(stride):
             left = line[x - 1] if x else 0
             up, up_left = prior[x], (prior[x - 1] if x else 0)
             if kind == 1:
@@ -50,6 +53,10 @@ def read_indexed_png(path):
                 p = left + up - up_left
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
                 line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append(bytes(line))
         prior = line
+        if depth == 8:
+            rows.append(bytes(line))
+            continue
+        mask, per_byte = (1 << depth) - 1, 8 // depth
+        rows.append(bytes((line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask for x in range(width)))
     return width, height, rows, palette

@@ -281,11 +281,11 @@ def check_wine_refusal(args):
                                     capture_output=True, text=True, timeout=60)
         finally:
             run_e2e.end_wineserver(args.wine)
-        if result.returncode != 1 or "exists already; --record-force replaces it" not in result.stderr:
+        if result.returncode != 2 or "exists already; --record-force replaces it" not in result.stderr:
             raise Failure(f"an existing record file: status {result.returncode}, said {result.stderr!r}")
         if old.read_text() != "an old file\n":
             raise Failure("an existing record file was changed without --record-force")
-    print("record refusal: ok: an existing file is kept and the program says why, with status 1")
+    print("record refusal: ok: an existing file is kept and the program says why, with status 2, as for a bad command line")
 
 
 def run_play(args, name, play, seed):

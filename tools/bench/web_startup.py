@@ -13,7 +13,7 @@ canvas on the screen first holds a pixel that is not black (every canvas
 drawing call is watched from a script that runs before the page's own).
 The first round (empty caches, the site's worker not yet installed) is
 printed apart; the medians are over the other rounds. Exits with 1 when the
-site's median is above --goal times the trivial page's.
+site's or the single file's median is above --goal times the trivial page's.
 
     tools/bench/web_startup.py [--web build-web] [--rounds 15] [--goal 1.5] [--before OLD.html] [--all]
 
@@ -80,7 +80,7 @@ def main():
     root = Path(__file__).resolve().parents[2]
     parser.add_argument("--web", type=Path, default=root / "build-web", help="the web build (build-web)")
     parser.add_argument("--rounds", type=int, default=15)
-    parser.add_argument("--goal", type=float, default=1.5, help="the site's median at most this times the trivial page's")
+    parser.add_argument("--goal", type=float, default=1.5, help="the site's and the single file's medians at most this times the trivial page's")
     parser.add_argument("--all", action="store_true", help="print every round's time, sorted")
     parser.add_argument("--before", type=Path, help="another single file to measure beside it (an earlier build's)")
     args = parser.parse_args()
@@ -112,9 +112,11 @@ def main():
     if args.all:
         for name, t in times.items():
             print(f"  {name}: " + " ".join(f"{v:.0f}" for v in sorted(t[1:])))
-    ratio = statistics.median(times["site"][1:]) / statistics.median(times["trivial page"][1:])
-    print(f"site / trivial page: {ratio:.2f} (goal at most {args.goal})")
-    sys.exit(0 if ratio <= args.goal else 1)
+    trivial = statistics.median(times["trivial page"][1:])
+    ratios = {name: statistics.median(times[name][1:]) / trivial for name in ("site", "single file")}
+    for name, ratio in ratios.items():
+        print(f"{name} / trivial page: {ratio:.2f} (goal at most {args.goal})")
+    sys.exit(0 if max(ratios.values()) <= args.goal else 1)
 
 
 if __name__ == "__main__":

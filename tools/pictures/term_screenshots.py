@@ -67,7 +67,7 @@ def main():
                              "-bg", "black", "-fg", "#AAAAAA", "-b", "0", "-bw", "0", "+sb", "-title", "zuhquiz-term",
                              *colours, "-e", game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^zuhquiz-term$"], env=env, check=True,
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^zuhquiz-term$"], env=env, check=True,
                                 capture_output=True, text=True, timeout=20).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
 

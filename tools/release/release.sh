@@ -3,9 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 # Makes every release file from a clean checkout of a tag or of HEAD, into
-# dist/: the source tarball, the Debian package, the web site as a zip and
-# the single page beside it, the Windows zip, and SHA256SUMS. Two runs give
-# the same bytes, in any folder, at any time, under any umask and locale.
+# dist/: the source tarball, the Debian package with its .buildinfo, the web
+# site as a zip and the single page beside it, the Windows zip, and
+# SHA256SUMS. Two runs give the same bytes, in any folder, at any time,
+# under any umask and locale; the package only with the same build packages,
+# which its .buildinfo lists (the one file that differs between runs).
 #
 #   tools/release/release.sh [--out DIR] [--only KINDS] [REV]
 #
@@ -97,6 +99,20 @@ if wanted deb; then
   cp "$scratch/build-deb/$deb" "$out/"
   made+=("$deb")
   echo "package: $deb"
+  # What it was built with, as Debian records a build: every build package
+  # at its version. It describes this build (its date, this machine), so
+  # SHA256SUMS leaves it out.
+  info=$scratch/buildinfo
+  mkdir -p "$info/debian"
+  printf 'Source: zuhquiz\nBuild-Depends: %s\n\nPackage: zuhquiz\nArchitecture: %s\n' \
+    "$(printf '%s\n' $zuh_packages_deb | paste -sd, | sed 's/,/, /g')" "$(dpkg-deb --field "$out/$deb" Architecture)" \
+    >"$info/debian/control"
+  printf 'zuhquiz (%s) unstable; urgency=medium\n\n  * Release build.\n\n%s\n' \
+    "$(dpkg-deb --field "$out/$deb" Version)" "$(grep -m1 '^ -- ' "$scratch/src/data/changelog")" >"$info/debian/changelog"
+  echo "$deb games optional" >"$info/debian/files"
+  buildinfo=${deb%.deb}.buildinfo
+  (cd "$info" && dpkg-genbuildinfo --build=binary -u"$out" -O"$out/$buildinfo")
+  echo "build packages: $buildinfo"
 fi
 
 if wanted web; then
