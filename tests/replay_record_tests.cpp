@@ -366,12 +366,12 @@ TEST_F(RecordFileTest, OnlyANewFileOrARegularOneIsWritten) {
       std::printf("note: no %s here (%s)\n", c.name.c_str(), std::strerror(errno));
       continue;
     }
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(::lstat(p.c_str(), &before), 0);
     for (const bool replace : {false, true}) {
       EXPECT_EQ(errorOf(p, replace), p.string() + c.said)
           << c.name << (replace ? " with --record-force" : "");
-      struct stat after {};
+      struct stat after = {};
       ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
       EXPECT_EQ(std::tie(after.st_ino, after.st_mode, after.st_rdev),
                 std::tie(before.st_ino, before.st_mode, before.st_rdev))

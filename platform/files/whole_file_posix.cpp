@@ -30,7 +30,7 @@ void checkFileName(const std::string& name, const std::filesystem::path& shownAs
 }  // namespace
 
 void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs) {
-  struct stat st {};
+  struct stat st = {};
   if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
                      : S_ISCHR(st.st_mode)  ? "a character device"
