@@ -21,7 +21,7 @@ zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x1
 zuh_packages_tools="$zuh_packages_tools gifsicle python3-pil"
 # @llvm: clang with libc++, libFuzzer and the sanitizers' runtime, of the
 # version zuh_find_llvm chooses (below).
-zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
+zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format clang-format-19 \
   @llvm console-setup-linux \
   tmux xterm fonts-dejavu-core \
   $zuh_packages_web chromium-driver python3-selenium firefox-esr webkit2gtk-driver \
