@@ -33,7 +33,7 @@ done
 . tools/deps.sh
 zuh_install_missing test
 jobs=${jobs:-$(nproc)}
-CXX=clang++-14 zuh_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUH_FUZZ=ON -DZUH_WINDOW=OFF \
+CXX=clang++$zuh_llvm zuh_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUH_FUZZ=ON -DZUH_WINDOW=OFF \
   -DZUH_TESTS=OFF -DZUH_BENCHMARKS=OFF -- $(printf 'fuzz_%s ' "${targets[@]}")
 
 run() {  # run TARGET: its output goes to build-fuzz/TARGET.log

@@ -89,7 +89,7 @@ bool readable(int fd) {
 }
 
 struct sigaction dispositionOf(int number) {
-  struct sigaction now {};
+  struct sigaction now = {};
   sigaction(number, nullptr, &now);
   return now;
 }
@@ -115,8 +115,8 @@ TEST(SignalPipe, ASignalWakesThePipeAndIsHandedOnce) {
 
 // nohup's SIGHUP, a background job's SIGINT: the starter's choice holds.
 TEST(SignalPipe, ASignalIgnoredAtTheStartStaysIgnored) {
-  struct sigaction ignore {
-  }, saved{};
+  struct sigaction ignore = {};
+  struct sigaction saved = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGUSR1, &ignore, &saved);

@@ -132,8 +132,8 @@ class TakenTimes final : public console::KeyObserver {
 Trace record(const Script& script) {
   Trace trace;
   // The front ends record in the edition they play, as the script says.
-  ScriptRecorder recorder(
-      "test", [&](std::string_view text) { trace.recording += text; }, script.language);
+  const auto keep = [&](std::string_view text) { trace.recording += text; };
+  ScriptRecorder recorder("test", keep, script.language);
   RunOptions options;
   options.onScreenshot = [](const Step&, const platform::IndexedFrame&) {};
   options.onPresent = [&](Micros at, const platform::IndexedFrame& frame) {
@@ -417,12 +417,12 @@ TEST_F(RecordFileTest, OnlyANewFileOrARegularOneIsWritten) {
       std::printf("note: no %s here (%s)\n", c.name.c_str(), std::strerror(errno));
       continue;
     }
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(::lstat(p.c_str(), &before), 0);
     for (const bool replace : {false, true}) {
       EXPECT_EQ(errorOf(p, replace), p.string() + c.said)
           << c.name << (replace ? " with --record-force" : "");
-      struct stat after {};
+      struct stat after = {};
       ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
       EXPECT_EQ(std::tie(after.st_ino, after.st_mode, after.st_rdev),
                 std::tie(before.st_ino, before.st_mode, before.st_rdev))

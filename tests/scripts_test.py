@@ -22,12 +22,18 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["play", "tools/deps.sh", "tools/install_tools.sh"]
 BASICS = ["bash", "sh", "cat", "dirname", "grep", "mkdir", "rm", "env", "echo", "printf", "chmod", "touch",
-          "tr", "sed", "head", "tail", "seq", "sleep"]
+          "tr", "sed", "head", "tail", "seq", "sleep", "sort"]
 
 STUBS = {
     "id": 'echo "${FAKE_UID:-1000}"',
     "dpkg-query": 'for p in $FAKE_MISSING; do [ "$p" = "${@: -1}" ] && exit 1; done; echo "install ok installed"',
-    "apt-get": 'echo "apt-get $*" >>"$FAKE_LOG"',
+    "apt-get": 'echo "apt-get $*" >>"$FAKE_LOG"; [ "$1" = update ] && [ -n "${FAKE_AFTER_UPDATE+x}" ] && echo "$FAKE_AFTER_UPDATE" >"$FAKE_LISTS"; true',
+    # The packages apt knows: $FAKE_LISTS, a file of names, one a line.
+    "apt-cache": r'''names=$(cat "$FAKE_LISTS" 2>/dev/null)
+case $1 in
+  show) for n in $names; do [ "$n" = "${@: -1}" ] && exit 0; done; exit 100 ;;
+  pkgnames) for n in $names; do case $n in "$2"*) echo "$n" ;; esac; done ;;
+esac''',
     "cmake": r'''echo "cmake $*" >>"$FAKE_LOG"
 if [ "$1" = --build ]; then
   if [ -n "${FAKE_COMPILER_ERROR:-}" ]; then echo "$FAKE_COMPILER_ERROR"; exit 1; fi
@@ -116,6 +122,69 @@ class PlayTest(unittest.TestCase):
                     self.assertNotIn("ran zuhquiz", result.stdout)
                 finally:
                     box.close()
+
+
+class LlvmTest(unittest.TestCase):
+    """tools/deps.sh chooses the clang it installs from what the system's apt offers."""
+
+    def test_the_default_else_the_newest_complete_version(self):
+        full = lambda v: [f"clang{v}", f"libc++{v}-dev", f"libc++abi{v}-dev", f"libclang-rt{v}-dev"]  # noqa: E731
+        cases = [
+            # what apt offers, what it offers after an update, the suffix chosen, its packages
+            ("Debian's default", full("") + full("-14"), None, "", " ".join(full(""))),
+            ("no default: the newest complete version, not a newer incomplete one",
+             full("-16") + full("-19") + ["clang-22", "libc++-22-dev", "clang-format"], None, "-19", " ".join(full("-19"))),
+            ("empty lists are fetched first", [], full("-17"), "-17", " ".join(full("-17"))),
+            ("none to be had", ["clang-19", "clang"], None, None, None),
+        ]
+        for what, offered, after_update, suffix, packages in cases:
+            with self.subTest(what):
+                box = Sandbox(False)
+                try:
+                    lists = os.path.join(box.dir, "lists")
+                    with open(lists, "w") as f:
+                        f.write("\n".join(offered) + "\n")
+                    script = os.path.join(box.tree, "choose.sh")
+                    with open(script, "w") as f:
+                        f.write('. tools/deps.sh; zuh_find_llvm || exit 1; echo "[$zuh_llvm] $zuh_llvm_packages"\n')
+                    env = {"FAKE_UID": "0", "FAKE_LISTS": lists}
+                    if after_update is not None:
+                        env["FAKE_AFTER_UPDATE"] = "\n".join(after_update)
+                    result = subprocess.run([os.path.join(box.bin, "bash"), script], cwd=box.tree, capture_output=True,
+                                            text=True, timeout=60, env=dict(PATH=box.bin, FAKE_LOG=box.log, **env))
+                    with open(box.log) as f:
+                        log = f.read()
+                    if suffix is None:
+                        self.assertNotEqual(result.returncode, 0)
+                        self.assertIn("offers no clang with libc++", result.stderr)
+                    else:
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        self.assertEqual(result.stdout.strip(), f"[{suffix}] {packages}")
+                    self.assertEqual("apt-get update" in log, after_update is not None, log)
+                finally:
+                    box.close()
+
+    def test_the_test_list_installs_the_chosen_names(self):
+        box = Sandbox(False)
+        try:
+            lists = os.path.join(box.dir, "lists")
+            with open(lists, "w") as f:
+                f.write("clang-19\nlibc++-19-dev\nlibc++abi-19-dev\nlibclang-rt-19-dev\n")
+            script = os.path.join(box.tree, "install.sh")
+            with open(script, "w") as f:
+                f.write(". tools/deps.sh; zuh_install_missing test\n")
+            result = subprocess.run([os.path.join(box.bin, "bash"), script], cwd=box.tree, capture_output=True,
+                                    text=True, timeout=60,
+                                    env=dict(PATH=box.bin, FAKE_LOG=box.log, FAKE_UID="0", FAKE_LISTS=lists,
+                                             FAKE_MISSING="libc++-19-dev clang-format"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(box.log) as f:
+                install = [line for line in f if line.startswith("apt-get install")]
+            self.assertEqual(len(install), 1)
+            self.assertTrue(install[0].rstrip().endswith("clang-format libc++-19-dev"), install[0])
+            self.assertNotIn("@llvm", install[0])
+        finally:
+            box.close()
 
 
 class PlayWebTest(unittest.TestCase):

@@ -19,8 +19,10 @@ zuh_packages_tools="$zuh_packages_play libbenchmark-dev xvfb xdotool x11-apps x1
   x11-xserver-utils xauth imagemagick python3 python3-xlib evilwm"
 # tools/bench/gif_size.py: the runner's GIF beside what gifsicle makes of it.
 zuh_packages_tools="$zuh_packages_tools gifsicle python3-pil"
-zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format \
-  clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev console-setup-linux \
+# @llvm: clang with libc++, libFuzzer and the sanitizers' runtime, of the
+# version zuh_find_llvm chooses (below).
+zuh_packages_test="$zuh_packages_tools libgtest-dev libgmock-dev clang-format clang-format-19 \
+  @llvm console-setup-linux \
   tmux xterm fonts-dejavu-core \
   $zuh_packages_web chromium-driver python3-selenium firefox-esr webkit2gtk-driver \
   $zuh_packages_windows"
@@ -47,26 +49,61 @@ zuh_packages_test="$zuh_packages_test reuse diffoscope git"
 # unless a Node.js with an npm of its own is there (it conflicts with Debian's npm).
 command -v npm >/dev/null 2>&1 || zuh_packages_test="$zuh_packages_test nodejs npm"
 
+# Runs apt-get as root: itself when root, else through sudo.
+zuh_apt_get() {
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get "$@"
+  else
+    echo "zuhquiz: installing Debian packages needs root: run as root, or install sudo" >&2
+    return 1
+  fi
+}
+
+# Whether apt knows every package named, installed or to install.
+zuh_offered() {
+  local p
+  for p; do
+    apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || return 1
+  done
+}
+
+# Chooses the LLVM toolchain: Debian's default (the unversioned names, clang++)
+# where this release has one in full, else the newest version it offers in
+# full (clang++-N). Sets zuh_llvm to the commands' suffix ("" or "-N") and
+# zuh_llvm_packages to the packages. A fresh system's empty package lists are
+# fetched first.
+zuh_find_llvm() {
+  local names="clang@ libc++@-dev libc++abi@-dev libclang-rt@-dev" v
+  zuh_offered clang || apt-cache pkgnames clang- | grep -q . || zuh_apt_get update -qq >/dev/null || return 1
+  zuh_llvm=""
+  zuh_llvm_packages=${names//@/}
+  zuh_offered $zuh_llvm_packages && return 0
+  for v in $(apt-cache pkgnames clang- | sed -n 's/^clang-\([0-9][0-9]*\)$/\1/p' | sort -rn); do
+    zuh_llvm=-$v
+    zuh_llvm_packages=${names//@/-$v}
+    zuh_offered $zuh_llvm_packages && return 0
+  done
+  echo "zuhquiz: this system offers no clang with libc++ and libclang-rt (clang, libc++-dev, libc++abi-dev, libclang-rt-dev)" >&2
+  return 1
+}
+
 zuh_install_missing() {
   local wanted missing=()
   eval "wanted=\$zuh_packages_$1"
+  if [[ " $wanted " == *" @llvm "* ]]; then
+    zuh_find_llvm || return 1
+    wanted=${wanted/@llvm/$zuh_llvm_packages}
+  fi
   for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "zuhquiz: these Debian packages are missing: ${missing[*]}" >&2
-      echo "zuhquiz: installing them needs root: run as root, or install sudo" >&2
-      return 1
-    fi
-    sudo="sudo"
-  fi
-  $sudo apt-get update -qq >/dev/null
+  zuh_apt_get update -qq >/dev/null || { echo "zuhquiz: these Debian packages are missing: ${missing[*]}" >&2; return 1; }
   # Waits for another apt-get (an update timer, a second build) instead of failing.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive zuh_apt_get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # Configures and builds DIR (the rest: cmake options, then -- and targets);

@@ -19,9 +19,8 @@ zuh_add_front_end(zuhquiz-site BACKEND zuh_web SOURCES main.cpp)
 # The files put beside the page after the link are remade with it.
 set_target_properties(zuhquiz-site PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${ZUH_SITE_DIR}
                       LINK_DEPENDS "${CMAKE_BINARY_DIR}/site_shell.html;${ZUH_SITE_SOURCE}/sw.js.in;${ZUH_SITE_SOURCE}/manifest.webmanifest;${ZUH_SITE_SOURCE}/site_files.cmake")
-target_link_options(zuhquiz-site PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sFILESYSTEM=0 -sMINIFY_HTML=0
-  --shell-file ${CMAKE_BINARY_DIR}/site_shell.html)
+target_link_options(zuhquiz-site PRIVATE ${ZUH_WEB_LINK_OPTIONS} --shell-file ${CMAKE_BINARY_DIR}/site_shell.html)
+zuh_check_web_exports(zuhquiz-site ${CMAKE_BINARY_DIR}/site_shell.html)
 add_custom_command(TARGET zuhquiz-site POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZUH_SITE_DIR} -DSOURCE=${ZUH_SITE_SOURCE}
           -DICONS=${PROJECT_SOURCE_DIR}/data/icons/hicolor -P ${ZUH_SITE_SOURCE}/site_files.cmake

@@ -30,7 +30,7 @@ void checkFileName(const std::string& name, const std::filesystem::path& shownAs
 }  // namespace
 
 void refuseAllButAFileAt(int directoryFd, const std::string& name, const std::filesystem::path& shownAs) {
-  struct stat st {};
+  struct stat st = {};
   if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
                      : S_ISCHR(st.st_mode)  ? "a character device"
@@ -65,7 +65,7 @@ DirectoryFd openDirectoryBelow(const std::filesystem::path& base, const std::fil
     if (::mkdirat(dir.get(), part.c_str(), 0777) != 0 && errno != EEXIST) fail(walked, errnoText(errno));
     DirectoryFd next(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (next.get() < 0) {
-      struct stat st {};
+      struct stat st = {};
       if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
         throw std::runtime_error(walked.string() + " is a symbolic link; " + std::string(what) +
                                  "s are written only inside the output directory");

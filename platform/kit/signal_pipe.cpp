@@ -43,7 +43,7 @@ SignalPipe::SignalPipe(std::span<const int> signals, int flags) {
   read_ = fds[0], write_ = fds[1];
   gPending = 0;
   gWrite = write_;
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = onSignal;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);

@@ -356,8 +356,8 @@ void SdlPlatform::bell() {
     }
     if (!sdl_->audio) {
       std::string why = SDL_GetError();
-      std::replace_if(
-          why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+      const auto lineBreak = [](char c) { return c == '\n' || c == '\r'; };
+      std::replace_if(why.begin(), why.end(), lineBreak, ' ');
       SDL_QuitSubSystem(SDL_INIT_AUDIO);  // and its thread that watches for devices
       quiet.restore();
       std::fprintf(stderr, "zuhquiz: no sound, the bell is silent: %s\n", why.c_str());

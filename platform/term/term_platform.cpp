@@ -197,7 +197,7 @@ TermPlatform::TermPlatform(int inFd, int outFd, TermOptions options)
   gSignals = {in_, out_, saved, options.clearAtEnd};
 
   static_assert(std::size(kCrashSignals) == std::tuple_size_v<decltype(previousCrash_)>);
-  struct sigaction crash {};
+  struct sigaction crash = {};
   crash.sa_handler = onCrashSignal;
   crash.sa_flags = SA_RESETHAND;
   sigemptyset(&crash.sa_mask);
@@ -225,8 +225,8 @@ void TermPlatform::takeTerminal() {
 void TermPlatform::suspend() {
   leave();
   tcsetattr(in_, TCSADRAIN, &gSignals.saved);
-  struct sigaction stop {
-  }, mine{};
+  struct sigaction stop = {};
+  struct sigaction mine = {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &mine);

@@ -45,6 +45,16 @@ done
 . tools/deps.sh
 zuh_install_missing test
 
+# The published Debian package is built on Debian 12 (docs/releases.md): it
+# installs on Debian 12 and 13, while one built on Debian 13 needs that
+# release's C library and installs on no older one.
+published_on=bookworm
+system=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}:${PRETTY_NAME:-an unknown system}")
+if wanted deb && [ "${system%%:*}" != "$published_on" ]; then
+  echo "note: this system is ${system#*:}, but the published Debian package is built on Debian 12 ($published_on);"
+  echo "note: the package made here needs this system's libraries and may not install on Debian 12"
+fi
+
 commit=$(git rev-parse --verify --quiet "$rev^{commit}") || { echo "$0: no commit $rev" >&2; exit 2; }
 if [ "$rev" = HEAD ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "note: the working tree has changes that are not committed; the release is made from $(git rev-parse --short HEAD) without them"

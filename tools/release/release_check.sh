@@ -5,15 +5,19 @@
 # Before a release: builds the Debian package the way Debian builds its own
 # (Debian's compiler and linker flags, /usr prefix, the programs in
 # /usr/games), checks it with lintian, and with --root installs it into a copy
-# of a fresh Debian 12 root, runs it there, removes it and checks that the
-# root is as it was.
+# of a fresh Debian root, runs it there, removes it and checks that the root
+# is as it was.
 #
 #   tools/release/release_check.sh              build-release/zuhquiz_*.deb and lintian
 #   tools/release/release_check.sh --root DIR   ... then the install check in a copy of
-#                                       DIR, a Debian 12 root; made first by
+#                                       DIR, a Debian root; made first by
 #                                       debootstrap (minbase) when DIR is
 #                                       missing or empty; it must lie outside
 #                                       the work tree
+#   ... --suite SUITE                   the release of that root: bookworm
+#                                       (Debian 12, the default) or trixie
+#                                       (Debian 13); a DIR that holds another
+#                                       release is refused
 #   ... --build DIR                     build in DIR instead of build-release
 #
 # The install check runs as root (chroot) and needs the Debian archive, for
@@ -24,6 +28,7 @@ caller=$PWD
 cd "$(dirname "$0")/../.."
 
 root=""
+suite=bookworm
 build=build-release
 while [ $# -gt 0 ]; do
   case $1 in
@@ -32,14 +37,18 @@ while [ $# -gt 0 ]; do
       dir=$(cd "$caller" && realpath -m -- "$2")
       if [ "$1" = --root ]; then root=$dir; else build=$dir; fi
       shift ;;
-    *) echo "usage: $0 [--build DIR] [--root DIR]" >&2; exit 2 ;;
+    --suite)
+      [ $# -ge 2 ] || { echo "$0: --suite needs a Debian release's name, such as bookworm or trixie" >&2; exit 2; }
+      suite=$2
+      shift ;;
+    *) echo "usage: $0 [--build DIR] [--root DIR [--suite SUITE]]" >&2; exit 2 ;;
   esac
   shift
 done
 if [ -n "$root" ]; then
   case $root/ in
     "$(realpath .)"/*)
-      echo "$0: $root lies inside the work tree; choose a folder outside it, such as /var/tmp/zuhquiz-bookworm" >&2
+      echo "$0: $root lies inside the work tree; choose a folder outside it, such as /var/tmp/zuhquiz-$suite" >&2
       exit 2 ;;
   esac
   [ "$(id -u)" -eq 0 ] || { echo "$0: --root needs root (debootstrap, chroot)" >&2; exit 2; }
@@ -76,12 +85,8 @@ echo "lintian: no errors"
 
 [ -z "$root" ] && exit 0
 
-if [ ! -e "$root" ] || [ -z "$(ls -A "$root")" ]; then
-  echo "== debootstrap into $root"
-  mkdir -p "$root"
-  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
-fi
-[ -e "$root/etc/debian_version" ] || { echo "$root is no Debian root: give a missing or empty folder to make one" >&2; exit 2; }
+. tools/release/debian_root.sh
+zuh_debian_root "$root" "$suite" || exit
 
 echo "== install, run and remove in a copy of $root"
 scratch=$(mktemp -d)
@@ -98,4 +103,4 @@ cp tools/release/release_check_inside.sh "$copy/tmp/inside.sh"
 mount -t proc proc "$copy/proc"
 chroot "$copy" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root \
   /bin/bash /tmp/inside.sh
-echo "the package installs, runs and removes cleanly in a fresh Debian 12 root"
+echo "the package built on $(. /etc/os-release && echo "$PRETTY_NAME") installs, runs and removes cleanly in a fresh $zuh_root_release root"

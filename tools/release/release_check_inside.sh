@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: the zuhquiz authors
 # SPDX-License-Identifier: MIT
 
-# Run by tools/release/release_check.sh inside a copy of a fresh Debian 12 root, with
+# Run by tools/release/release_check.sh inside a copy of a fresh Debian root, with
 # the package at /tmp/zuhquiz.deb: installs it, runs what it installed, removes
 # it and its dependencies, and compares the root with what it was before.
 set -euo pipefail
