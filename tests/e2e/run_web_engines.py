@@ -348,7 +348,8 @@ def main():
     page_copy = hooked_page(args.page, temp)
     index = (Path(args.site) / "index.html").read_bytes().replace(b"<head>", b"<head>" + ERROR_HOOK.encode(), 1)
     server = web_site.Server(args.site, extra={"/": index, "/index.html": index})
-    page = (FirefoxPage if args.engine == "firefox" else WebKitPage)(args.results)
+    engine = FirefoxPage if args.engine == "firefox" else WebKitPage
+    page = engine(args.results)
     failed = 0
     replays = {}
     try:
@@ -359,12 +360,31 @@ def main():
             if args.engine == "webkit":
                 checks.append(("touch", check_touch, (page, args, page_copy.as_uri())))
         for name, check, check_args in checks:
-            try:
-                check(*check_args)
-            except (Failure, WebDriverException) as e:
-                failed += 1
-                print(f"{page.engine} {name}: FAILED: {e}", file=sys.stderr, flush=True)
-                page.new_tab()
+            for attempt in (1, 2):
+                try:
+                    check(page, *check_args[1:])
+                    break
+                except (Failure, WebDriverException) as e:
+                    error = e
+                try:
+                    page.new_tab()
+                    browser_gone = False
+                except (Failure, WebDriverException):
+                    browser_gone = True
+                if browser_gone:
+                    # The engine's own process died (seen in WebKit on a crowded machine): a new browser
+                    # plays the check again, once, and says so; a page that fails twice fails.
+                    try:
+                        page.close()
+                    except (Failure, WebDriverException, OSError):
+                        pass
+                    page = engine(args.results)
+                if not browser_gone or attempt == 2:
+                    failed += 1
+                    print(f"{page.engine} {name}: FAILED: {error}", file=sys.stderr, flush=True)
+                    break
+                print(f"{page.engine} {name}: the browser went away ({str(error).splitlines()[0]}); "
+                      f"played again in a new one", file=sys.stderr, flush=True)
     finally:
         page.close()
         server.close()
