@@ -559,10 +559,9 @@ def page_words(page):
 
 
 def expect_edition(page, language, when):
-    """The page in `language` at its menu: the switch shown at the start and gone with the first key."""
-    words = page_words(page)
-    if not words["switchShown"]:
-        raise Failure(f"{when}: the language switch is not shown at the start")
+    """The page in `language` at its menu: the switch shown at the start (a frame after the first
+    picture) and gone with the first key."""
+    wait_until(page, "!document.getElementById('lang-switch').hidden", f"{when}: the language switch shown at the start")
     page.press("Space")
     wait_until(page, "document.getElementById('text').children[5].textContent.trim() !== ''", "the menu")
     words = page_words(page)

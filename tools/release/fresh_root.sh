@@ -81,10 +81,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# inside COMMAND...: runs it in the copy as root, with a new login's plain environment.
+# inside COMMAND...: runs it in the copy as root, with a new login's plain
+# environment. Node.js keeps its own list of authorities, so it is pointed at
+# the system's, which holds this machine's own (below).
 inside() {
   chroot "$copy" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
+    NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
 }
 
 failed=0
@@ -95,6 +97,12 @@ for command in "${commands[@]}"; do
   rm -rf "$copy"
   cp -a "$root" "$copy"
   cp /etc/resolv.conf "$copy/etc/resolv.conf"
+  # The authorities this machine trusts beside Debian's (a proxy's, a
+  # company's), so that what reaches the network from here does from the root.
+  if [ -d /usr/local/share/ca-certificates ]; then
+    mkdir -p "$copy/usr/local/share/ca-certificates"
+    cp -a /usr/local/share/ca-certificates/. "$copy/usr/local/share/ca-certificates/"
+  fi
   mount -t proc proc "$copy/proc"
   mount -t sysfs sys "$copy/sys"
   mount --bind /dev "$copy/dev"
