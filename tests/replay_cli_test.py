@@ -130,7 +130,11 @@ class ReplayCliTest(unittest.TestCase):
             self.skipTest("no Windows program given (--wine PREFIX EXE)")
         prefix, exe = WINE
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(WINEPREFIX=prefix, WINEDEBUG="-all")
+        # Without a display Wine 10 looks for a Wayland one, and says so on stderr when there is no runtime
+        # folder to look in; a user's session has one.
+        runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(runtime, 0o700)
+        env.update(WINEPREFIX=prefix, WINEDEBUG="-all", XDG_RUNTIME_DIR=runtime)
         folder = os.path.join(self.dir, "folder")
         os.mkdir(folder)
         windows_folder = "Z:" + folder.replace("/", "\\")

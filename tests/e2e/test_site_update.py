@@ -35,10 +35,11 @@ DAY = 86400
 # The string of the code that build 2 changes, the same length in both.
 CODE_MARK = {"1": b"a game recorded in the web page", "2": b"a game recorded in the web PAGE"}
 
-# What each load runs: the page's build, the script's and the code's (found in the game's memory).
+# What each load runs: the page's build, the script's and the code's (found in the game's memory, through
+# the HEAPU8 the page exports: newer emscriptens no longer put the code's exports on Module.asm).
 PARTS = """
-const mem = Object.values(Module.asm).find((v) => v instanceof WebAssembly.Memory);
-const bytes = new Uint8Array(mem.buffer, 0, Math.min(mem.buffer.byteLength, 1 << 22));
+const heap = Module.HEAPU8;
+const bytes = new Uint8Array(heap.buffer, 0, Math.min(heap.buffer.byteLength, 1 << 22));
 const text = new TextDecoder('latin1').decode(bytes);
 const code = text.includes(%r) ? '1' : text.includes(%r) ? '2' : '?';
 const meta = document.querySelector('meta[name=zuh-test-build]');
@@ -90,7 +91,7 @@ def make_build(site, dest, build, mtime, ages):
 
 def load(page, url, what):
     page.driver.get(url)
-    web.wait_until(page, "!!(window.Module && Module.zuh && Module.zuh.started && Module.asm)", f"the game's start ({what})")
+    web.wait_until(page, "!!(window.Module && Module.zuh && Module.zuh.started && Module.HEAPU8)", f"the game's start ({what})")
     return tuple(page.driver.execute_script(PARTS))
 
 

@@ -67,6 +67,12 @@ class ResizedFromOutside(unittest.TestCase):
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL, preexec_fn=e2e.die_with_parent)
                     window = server.wait_for_window("zuhquiz", game)
+                    # This X server has no window manager, the test stands in for one: a manager marks each
+                    # window it takes in WM_STATE, and Wine 10 holds back every size given from outside
+                    # until it sees that its window has been taken.
+                    wm_state = server.display.intern_atom("WM_STATE")
+                    window.change_property(wm_state, wm_state, 32, [1, 0])  # NormalState, no icon window
+                    server.display.sync()
                     server.xdotool("windowfocus", "--sync", str(window.id))
                     server.xdotool("key", "space")
                     # Below the 320x240 the program asks for, then above it.
