@@ -37,10 +37,21 @@ async function freshPage() {
   return page;
 }
 
+// Firefox ESR 140 (Debian 12 before its security updates) knows no screen
+// orientation override, which puppeteer sends beside every viewport: the
+// size is set all the same, and no test needs the orientation.
+async function setViewport(size) {
+  try {
+    await page.setViewport(size);
+  } catch (e) {
+    if (!String(e && e.message).includes("setScreenOrientationOverride")) throw e;
+  }
+}
+
 const ops = {
   async open({ url, width, height }) {
     await freshPage();
-    await page.setViewport({ width, height });
+    await setViewport({ width, height });
     await page.goto(url, { waitUntil: "load" });
     return null;
   },
@@ -60,7 +71,7 @@ const ops = {
   },
   async click({ x, y, count }) { await page.mouse.click(x, y, { count: count || 1 }); return null; },
   async move({ x, y }) { await page.mouse.move(x, y); return null; },
-  async viewport({ width, height }) { await page.setViewport({ width, height }); return null; },
+  async viewport({ width, height }) { await setViewport({ width, height }); return null; },
   async screenshot() { return page.screenshot({ encoding: "base64" }); },
   async errors() { const e = errors; errors = []; return e; },
   async quit() { await browser.close(); return null; },
