@@ -204,13 +204,27 @@ class WebKitPage(EnginePage):
         self.profile = tempfile.mkdtemp(prefix="zuh-webkit-")
         os.environ["DISPLAY"] = self.xserver.name
         os.environ["XDG_DATA_HOME"] = os.environ["XDG_CACHE_HOME"] = self.profile
+        driver = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
+        log = str(Path(log_dir) / "webkitwebdriver.log")
         try:
-            self.driver = web.webdriver.WebKitGTK(
-                executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                # Not Selenium's options: their "version" and "platform" match no browser of this driver.
-                desired_capabilities={"browserName": "MiniBrowser", "webkitgtk:browserOptions": {
-                    "binary": MINIBROWSER, "args": ["--automation"]}},
-                service_log_path=str(Path(log_dir) / "webkitwebdriver.log"))
+            try:
+                # Selenium 4.10 and later (Debian 13): options and a service; their capabilities
+                # are only the browser's name and its options.
+                from selenium.webdriver.webkitgtk.options import Options
+                from selenium.webdriver.webkitgtk.service import Service
+                options = Options()
+                options.binary_location = MINIBROWSER
+                options.add_argument("--automation")
+                self.driver = web.webdriver.WebKitGTK(options=options,
+                                                      service=Service(executable_path=driver, log_path=log))
+            except TypeError:
+                # Debian 12's Selenium: its options add a "version" and "platform" that match no
+                # browser of this driver, so the capabilities go as they are.
+                self.driver = web.webdriver.WebKitGTK(
+                    executable_path=driver,
+                    desired_capabilities={"browserName": "MiniBrowser", "webkitgtk:browserOptions": {
+                        "binary": MINIBROWSER, "args": ["--automation"]}},
+                    service_log_path=log)
         except Exception:
             self.xserver.close()
             raise
