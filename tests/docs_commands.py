@@ -243,7 +243,7 @@ def main():
     env = {"PATH": FRESH_PATH, "HOME": str(home), "TMPDIR": str(temp), "LANG": "C.UTF-8", "TERM": "xterm",
            "USER": os.environ.get("USER", "root")}
     if args.ccache:
-        env.update(CCACHE_DIR=str(args.ccache.resolve()), CCACHE_BASEDIR=str(source),
+        env.update(CCACHE_DIR=str(args.ccache.resolve()), CCACHE_BASEDIR=str(source), CCACHE_DEPEND="true",
                    CMAKE_C_COMPILER_LAUNCHER="ccache", CMAKE_CXX_COMPILER_LAUNCHER="ccache")
     started = time.monotonic()
     ran = skipped = 0
