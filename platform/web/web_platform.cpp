@@ -72,15 +72,26 @@ constexpr std::uint8_t kFullBlock = 0xDB;  // the glyph with every pixel lit
 
 }  // namespace
 
+// The EGA colours as the page's pixels: R, G, B and an opaque alpha, in
+// memory order (WebAssembly is little-endian).
+constexpr std::array<std::uint32_t, 16> kPagePixels = [] {
+  std::array<std::uint32_t, 16> pixels{};
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t rgb = kEgaPalette[i];
+    pixels[i] = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+  }
+  return pixels;
+}();
+
+// Made without zeroing the two buffers that are written before they are
+// read: zeroing them was a good part of the program's start in the page.
 struct WebPlatform::Page {
   IndexedFrame shown{};
-  // Zeroed with the rest of the Page at once: a vector's element-wise start
-  // was a good part of the program's start in the page.
-  std::array<unsigned char, kScreenWidth * kScreenHeight * 4> rgba;
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba;
   ScreenReader reader;
   ScreenText text{};
   ReadableRows rows;  // as the page shows them
-  IndexedFrame mono{};
+  IndexedFrame mono;  // a row at a time, copied before it is read
 
   void showText(const IndexedFrame& frame, int firstRow, int endRow);
   void copyMono(const IndexedFrame& frame, int row);
@@ -118,7 +129,7 @@ void WebPlatform::Page::copyMono(const IndexedFrame& frame, int row) {
   for (std::size_t i = from; i < to; ++i) mono[i] = frame[i] ? 15 : 0;
 }
 
-WebPlatform::WebPlatform() : page_(std::make_unique<Page>()), start_(emscripten_get_now()) {
+WebPlatform::WebPlatform() : page_(new Page), start_(emscripten_get_now()) {
   std::string codes;
   for (const auto& c : webCodes()) {
     if (!codes.empty()) codes += ' ';
@@ -197,16 +208,11 @@ void WebPlatform::present(const IndexedFrame& frame) {
   const RowBand band = changedRows(frame, page_->shown);
   if (band.empty()) return;
   const int first = band.first, end = band.end;
-  unsigned char* out = page_->rgba.data();
+  std::uint32_t* out = page_->rgba.data();
   for (std::size_t i = static_cast<std::size_t>(first) * kScreenWidth;
-       i < static_cast<std::size_t>(end) * kScreenWidth; ++i) {
-    const std::uint32_t rgb = kEgaPalette[frame[i] & 15];
-    *out++ = static_cast<unsigned char>(rgb >> 16);
-    *out++ = static_cast<unsigned char>(rgb >> 8);
-    *out++ = static_cast<unsigned char>(rgb);
-    *out++ = 255;
-  }
-  zuh_page_draw(page_->rgba.data(), first, end - first);
+       i < static_cast<std::size_t>(end) * kScreenWidth; ++i)
+    *out++ = kPagePixels[frame[i] & 15];
+  zuh_page_draw(reinterpret_cast<const unsigned char*>(page_->rgba.data()), first, end - first);
   copyRows(frame, band, page_->shown);
   page_->showText(frame, first, end);
 }

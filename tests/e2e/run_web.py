@@ -606,6 +606,29 @@ def check_language(page, args):
           flush=True)
 
 
+def check_broken_code(page, args):
+    """A page whose code does not compile ends on its closing note with the reason, in the page's words,
+    instead of staying black."""
+    started = time.monotonic()
+    text = Path(args.page).read_text(encoding="utf-8")
+    mark = '<script type="application/wasm" id="zuh-code">'
+    if mark not in text:
+        raise Failure("the page holds no copy of its code to break")
+    with tempfile.TemporaryDirectory(prefix="zuh-web-broken-") as scratch:
+        broken = Path(scratch) / "broken.html"
+        broken.write_text(text.replace(mark, mark + "AAAA", 1), encoding="utf-8")
+        page.new_tab()
+        page.driver.get(broken.as_uri() + "?lang=en")
+        wait_until(page, "!!(window.Module && Module.zuh && Module.zuh.status === 1)", "the closing note")
+        said = page.driver.execute_script(
+            "return [document.getElementById('ended').style.display, document.getElementById('ended-error').textContent,"
+            " document.title]")
+        page.new_tab()
+    if said[0] != "flex" or not said[1].startswith("Error: ") or "WebAssembly" not in said[1] or said[2] != "zuhquiz: game over":
+        raise Failure(f"a page whose code does not compile showed {said!r}")
+    print(f"web broken code: ok: the closing note says {said[1]!r} ({time.monotonic() - started:.1f} s)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True, help="the page (build-web/zuhquiz.html)")
@@ -625,7 +648,8 @@ def main():
     try:
         checks = [] if args.no_display_check else [("display", lambda: check_display(page, args)),
                                                    ("page", lambda: check_page(page, args)),
-                                                   ("language", lambda: check_language(page, args))]
+                                                   ("language", lambda: check_language(page, args)),
+                                                   ("broken code", lambda: check_broken_code(page, args))]
         checks += [(s.name, lambda s=s: run_script(page, args, s)) for s in scripts]
         for name, check in checks:
             try:

@@ -6,8 +6,8 @@
 draws a 640x350 canvas, measured side by side in one headless Chromium run.
 
 Serves build-web/site/ and the trivial page from 127.0.0.1, and opens the
-single file build-web/zuhquiz.html from disk (and, with --before, another
-single file, such as the page of an earlier build). Each round loads every
+single file build-web/zuhquiz.html and the trivial page from disk (and, with
+--before, another single file, such as the page of an earlier build). Each round loads every
 page once, in turn; the time is from the navigation's start to the moment a
 canvas on the screen first holds a pixel that is not black (every canvas
 drawing call is watched from a script that runs before the page's own).
@@ -21,8 +21,10 @@ Needs chromium, chromium-driver and python3-selenium (tools/deps.sh installs the
 """
 import argparse
 import random
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -85,8 +87,12 @@ def main():
     parser.add_argument("--before", type=Path, help="another single file to measure beside it (an earlier build's)")
     args = parser.parse_args()
     server = web_site.Server(args.web / "site", {"/trivial.html": TRIVIAL})
-    pages = {"trivial page": server.url + "trivial.html", "site": server.url,
-             "single file": (args.web / "zuhquiz.html").resolve().as_uri()}
+    # The trivial page opened from disk too: the single file's own floor, as
+    # a page from disk starts otherwise than a served one.
+    scratch = Path(tempfile.mkdtemp(prefix="zuh-web-startup-"))
+    (scratch / "trivial.html").write_bytes(TRIVIAL)
+    pages = {"trivial page": server.url + "trivial.html", "trivial from disk": (scratch / "trivial.html").as_uri(),
+             "site": server.url, "single file": (args.web / "zuhquiz.html").resolve().as_uri()}
     if args.before:
         pages["single file before"] = args.before.resolve().as_uri()
     page = run_web.Page(args.web / "zuhquiz.html", "/tmp")
@@ -104,6 +110,7 @@ def main():
     finally:
         page.close()
         server.close()
+        shutil.rmtree(scratch, ignore_errors=True)
     print("navigation -> first non-black picture, ms (first round apart; median and range of the others)")
     for name, t in times.items():
         rest = t[1:]
@@ -116,6 +123,8 @@ def main():
     ratios = {name: statistics.median(times[name][1:]) / trivial for name in ("site", "single file")}
     for name, ratio in ratios.items():
         print(f"{name} / trivial page: {ratio:.2f} (goal at most {args.goal})")
+    disk = statistics.median(times["single file"][1:]) / statistics.median(times["trivial from disk"][1:])
+    print(f"single file / trivial page from disk: {disk:.2f}")
     sys.exit(0 if max(ratios.values()) <= args.goal else 1)
 
 
