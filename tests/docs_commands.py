@@ -22,13 +22,18 @@ system, and a home and temporary folder of their own. Every link to a file
 in any Markdown file must lead to a file of the clone.
 
     tests/docs_commands.py [--source DIR] [--keep] [--list] [--only PAGE,... [--no-play] | --skip PAGE,...]
+                           [--ccache DIR [--ccache-native]]
 
 --list only prints the blocks; --keep leaves the clone for a look. --only
 runs the blocks of those pages alone (README.md, docs/NAME.md), --skip all
 but theirs, so that pages that need nothing of each other are checked side
 by side, each in a clone of its own; --no-play leaves ./play out, for pages
-that build what they need themselves. Exits 1 when a block fails, a link
-leads nowhere or a block is marked wrongly."""
+that build what they need themselves. --ccache has the blocks' builds
+compile through ccache with DIR as its cache, the clone inside the source
+tree, and paths rewritten relative to it: ./test's own builds filled DIR, so
+what the clone builds as they did comes from there; with --ccache-native
+only the native compiler's compiles do (tests/ccache_native.sh). Exits 1
+when a block fails, a link leads nowhere or a block is marked wrongly."""
 import argparse
 import os
 import re
@@ -186,10 +191,12 @@ def main():
     parser.add_argument("--only", default="", help="the pages whose blocks run (names separated by commas)")
     parser.add_argument("--skip", default="", help="the pages whose blocks do not run")
     parser.add_argument("--no-play", action="store_true", help="no ./play before the first block (with --only)")
+    parser.add_argument("--ccache", type=Path, help="compile through ccache with this cache")
+    parser.add_argument("--ccache-native", action="store_true", help="only the native compiler's compiles")
     args = parser.parse_args()
     only, skip = [p for p in args.only.split(",") if p], [p for p in args.skip.split(",") if p]
-    if (only and skip) or (args.no_play and not only):
-        parser.error("--only and --skip go alone; --no-play goes with --only")
+    if (only and skip) or (args.no_play and not only) or (args.ccache_native and not args.ccache):
+        parser.error("--only and --skip go alone; --no-play goes with --only, --ccache-native with --ccache")
     source = args.source.resolve()
 
     head = subprocess.run(["git", "-C", str(source), "rev-parse", "HEAD"], check=True, capture_output=True,
@@ -198,7 +205,10 @@ def main():
                              capture_output=True, text=True).stdout
     if changed.strip():
         print(f"docs commands: note: this checks the commit {head[:12]}; not yet committed:\n{changed}", end="")
-    scratch = Path(tempfile.mkdtemp(prefix="zuh-docs-"))
+    # With ccache the clone lies inside the source tree (a build folder, which
+    # git ignores): the one folder that ccache rewrites paths against holds both.
+    scratch = Path(tempfile.mkdtemp(prefix="build-docs-", dir=source) if args.ccache else
+                   tempfile.mkdtemp(prefix="zuh-docs-"))
     clone = scratch / "clone"
     subprocess.run(["git", "clone", "--quiet", "--no-checkout", str(source), str(clone)], check=True)
     subprocess.run(["git", "-C", str(clone), "checkout", "--quiet", "--detach", head], check=True)
@@ -234,6 +244,10 @@ def main():
     temp.mkdir()
     env = {"PATH": FRESH_PATH, "HOME": str(home), "TMPDIR": str(temp), "LANG": "C.UTF-8", "TERM": "xterm",
            "USER": os.environ.get("USER", "root")}
+    if args.ccache:
+        launcher = str(HERE / "ccache_native.sh") if args.ccache_native else "ccache"
+        env.update(CCACHE_DIR=str(args.ccache.resolve()), CCACHE_BASEDIR=str(source), CCACHE_DEPEND="true",
+                   CMAKE_C_COMPILER_LAUNCHER=launcher, CMAKE_CXX_COMPILER_LAUNCHER=launcher)
     started = time.monotonic()
     ran = skipped = 0
     if not failures and not args.no_play:

@@ -10,6 +10,7 @@ another's files, and nothing the tools. SDL's headers only in its backend.
     layers_test.py [SOURCE_DIR]
 """
 
+import os
 import re
 import sys
 import unittest
@@ -52,11 +53,15 @@ def part_of(path):
 
 
 def sources():
-    for path in sorted(ROOT.rglob("*")):
-        rel = path.relative_to(ROOT)
-        if rel.parts[0].startswith(("build", ".")) or path.suffix not in (".cpp", ".h", ".in") or not path.is_file():
-            continue
-        yield rel, path.read_text(encoding="utf-8", errors="replace")
+    found = []
+    for folder, folders, files in os.walk(ROOT):
+        if Path(folder) == ROOT:
+            # Not into the build folders, where other tests make and remove files meanwhile.
+            folders[:] = [f for f in folders if not f.startswith(("build", "."))]
+        found += [Path(folder, f) for f in files if Path(f).suffix in (".cpp", ".h", ".in")]
+    for path in sorted(found):
+        if path.is_file():
+            yield path.relative_to(ROOT), path.read_text(encoding="utf-8", errors="replace")
 
 
 def allowed(part, target):

@@ -12,10 +12,14 @@
 # .buildinfo, which names it by its checksum and lists the build packages
 # at the versions installed, and which SHA256SUMS leaves out.
 #
-#   reproducible_test.sh WORK DEB_DIR
+#   reproducible_test.sh WORK DEB_DIR [CCACHE_DIR]
+#
+# With CCACHE_DIR (./test gives it) the release's package, whose .buildinfo is
+# checked here, compiles through ccache (tests/ccache_native.sh), as the
+# documentation check's releases do; the two packages compared never do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$1 first=$2
+work=$1 first=$2 cache=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
 cd "$root"
@@ -39,7 +43,15 @@ compare() {  # compare A B
 }
 
 echo "== source tarball, twice"
-tools/release/release.sh --only source,deb --out "$work/dist-1" >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
+(
+  if [ -n "$cache" ]; then
+    # Its scratch folder inside the work tree, against which ccache makes paths relative.
+    mkdir -p "$work/tmp"
+    export TMPDIR=$work/tmp CCACHE_DIR=$cache CCACHE_BASEDIR=$root CCACHE_DEPEND=true \
+      CMAKE_CXX_COMPILER_LAUNCHER=$root/tests/ccache_native.sh
+  fi
+  tools/release/release.sh --only source,deb --out "$work/dist-1"
+) >"$work/release-1.log" 2>&1 || { cat "$work/release-1.log"; exit 1; }
 (other_env && tools/release/release.sh --only source --out "$work/elsewhere/dist-2") >"$work/release-2.log" 2>&1 ||
   { cat "$work/release-2.log"; exit 1; }
 for tarball in "$work"/dist-1/zuhquiz-*.tar.gz; do

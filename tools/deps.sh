@@ -44,6 +44,9 @@ zuh_packages_test="$zuh_packages_test libx11-xcb-dev"
 # The licence headers (reuse lint), and what differs when two builds do not
 # give the same bytes (diffoscope); tools/release/release.sh works from git.
 zuh_packages_test="$zuh_packages_test reuse diffoscope git"
+# ./test compiles its web and Windows builds through ccache, into a cache of
+# its own, so that the documentation check's clone compiles them again from it.
+zuh_packages_test="$zuh_packages_test ccache"
 
 # The page tests' npm packages (tests/e2e/browsers): Debian's Node.js and npm,
 # unless a Node.js with an npm of its own is there (it conflicts with Debian's npm).

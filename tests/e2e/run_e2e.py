@@ -167,8 +167,9 @@ class Capture:
         return tuple(bytes(g(line)) for g in self.getters)
 
 
-def differences(expected, capture):
-    """Pixels where the window does not show the replay's picture: [(x, y, window rgb, replay rgb)]."""
+def differences(expected, capture, limit=None):
+    """Pixels where the window does not show the replay's picture: [(x, y, window rgb, replay rgb)],
+    the first `limit` of them when given (a wait that polls needs only to know whether there is one)."""
     found = []
     for y in range(HEIGHT):
         got, want = capture.row(y), expected.channels[y]
@@ -182,6 +183,8 @@ def differences(expected, capture):
             if expected.flicker[y][x] and (rgb != 0) == (wanted != 0):
                 continue  # lit in both, in whichever colour
             found.append((x, y, rgb, wanted))
+            if len(found) == limit:
+                return found
     return found
 
 
@@ -376,11 +379,10 @@ def wait_for_picture(server, window, step, expected, results, timeout):
     deadline = time.monotonic() + timeout
     while True:
         capture = server.capture(window)
-        found = differences(expected, capture)
-        if not found:
+        if not differences(expected, capture, limit=1):
             return
         if time.monotonic() > deadline:
-            raise Failure(report_mismatch(results, step, expected, capture, found))
+            raise Failure(report_mismatch(results, step, expected, capture, differences(expected, capture)))
         time.sleep(0.02)
 
 

@@ -272,10 +272,10 @@ def wait_for_picture(page, step, expected, results, timeout):
     deadline = time.monotonic() + timeout
     while True:
         capture = page.canvas()
-        found = e2e.differences(expected, capture)
-        if not found:
+        if not e2e.differences(expected, capture, limit=1):
             return
         if time.monotonic() > deadline:
+            found = e2e.differences(expected, capture)
             raise Failure(e2e.report_mismatch(results, step, expected, capture, found).replace("the window never", "the page never"))
         time.sleep(0.05)
 

@@ -20,12 +20,14 @@ Cyrillic letter carries no code (no key of the keyboard) and the page takes
 no such key.
 
     run_web_engines.py --engine firefox|webkit --page build-web/zuhquiz.html --site build-web/site \
-        --replay build/zuhquiz-replay [SCRIPT.zqs ...]
+        --replay build/zuhquiz-replay [--only page|site] [SCRIPT.zqs ...]
 
 Without scripts it plays every tests/e2e/scripts/*.zqs and
 tests/e2e/web/line_input_break.zqs. Needs firefox-esr and the npm packages
 (tests/e2e/browsers: `npm ci`), or webkit2gtk-driver, python3-selenium and
-Xvfb (tools/deps.sh installs them).
+Xvfb (tools/deps.sh installs them). --only plays into the single page alone
+(with the touch bar's checks) or into the site alone, so that the two run
+side by side, each with a browser of its own.
 """
 
 import argparse
@@ -354,6 +356,7 @@ def main():
     parser.add_argument("--replay", required=True, help="the replay runner (build/zuhquiz-replay)")
     parser.add_argument("--results", default="web-engine-results", help="where pictures of failures go")
     parser.add_argument("--timeout", type=float, default=15.0)
+    parser.add_argument("--only", choices=["page", "site"], help="play into the single page or the site alone")
     parser.add_argument("scripts", nargs="*", type=Path)
     args = parser.parse_args()
     scripts = args.scripts or sorted((HERE / "scripts").glob("*.zqs")) + [HERE / "web" / "line_input_break.zqs"]
@@ -368,8 +371,9 @@ def main():
     replays = {}
     try:
         checks = [(f"{target} {s.name}", play, (page, args, s, target, url, replays))
-                  for target, url in [("page", page_copy.as_uri()), ("site", server.url)] for s in scripts]
-        if not args.scripts:
+                  for target, url in [("page", page_copy.as_uri()), ("site", server.url)]
+                  if args.only in (None, target) for s in scripts]
+        if not args.scripts and args.only != "site":
             checks.append(("touch bar", check_bar_layout, (page, page_copy.as_uri())))
             if args.engine == "webkit":
                 checks.append(("touch", check_touch, (page, args, page_copy.as_uri())))
